@@ -1,0 +1,43 @@
+# Warnings, sanitizers and the test helper shared by every component.
+
+set(ORVIX_SANITIZER "" CACHE STRING "Sanitizer build: empty, asan or tsan")
+if(ORVIX_SANITIZER STREQUAL "asan")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(ORVIX_SANITIZER STREQUAL "tsan")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT ORVIX_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "ORVIX_SANITIZER must be empty, asan or tsan, not '${ORVIX_SANITIZER}'")
+endif()
+
+# Strict warnings on our own code only (not on third-party headers).
+function(orvix_strict target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wshadow=local)
+endfunction()
+
+# Shared libraries must resolve every symbol at link time.
+function(orvix_shared_library target)
+    orvix_strict(${target})
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# orvix_add_test(<name> SOURCES ... LIBS ... LABELS ... [ENV ...] [TIMEOUT s])
+# One GoogleTest executable registered as one CTest test.
+function(orvix_add_test name)
+    if(NOT ORVIX_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    orvix_strict(${name})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+    if(T_ENV)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
+    endif()
+endfunction()
