@@ -38,33 +38,33 @@ struct Identity {
 };
 
 enum class Motion {
-    Still,     // identity orientation
-    Yaw,       // constant turn about the vertical axis at yawDegPerS
-    Nod,       // sinusoidal pitch of nodAmplitudeDeg at nodHz
+    Still, // identity orientation
+    Yaw,   // constant turn about the vertical axis at yawDegPerS
+    Nod,   // sinusoidal pitch of nodAmplitudeDeg at nodHz
 };
 
 struct Config {
     Identity identity;
-    int ipdLeft = 4888;  // raw encoder values (about 32.5 mm each)
+    int ipdLeft = 4888; // raw encoder values (about 32.5 mm each)
     int ipdRight = 4888;
-    int ipdFocus = -1;   // -1 sends no "focus" object
+    int ipdFocus = -1; // -1 sends no "focus" object
     double imuRateHz = 1000.0;
     Motion motion = Motion::Still;
     double yawDegPerS = 90.0;
     double nodAmplitudeDeg = 20.0;
     double nodHz = 0.5;
-    uint32_t firstTimestampUs = 0;      // "t" of the first sample; near 2^32 to test the wrap
+    uint32_t firstTimestampUs = 0;               // "t" of the first sample; near 2^32 to test the wrap
     std::chrono::milliseconds ipdChangeEvery{0}; // 0: only on request
 };
 
 /* One fault, applied to the next matching event. */
 enum class Fault {
-    NoReply,          // the next command gets no answer
-    WrongName,        // the next command is answered under another name
-    NoOk,             // the next command is answered without "OK"
-    MalformedJson,    // the next reply carrying JSON (IDENT, IPD) and the next IMU line are broken
-    Trickle,          // every byte goes out in its own write, 1 ms apart, until cleared
-    EndlessLine,      // sends bytes without a line feed (see endlessLineBytes)
+    NoReply,       // the next command gets no answer
+    WrongName,     // the next command is answered under another name
+    NoOk,          // the next command is answered without "OK"
+    MalformedJson, // the next reply carrying JSON (IDENT, IPD) and the next IMU line are broken
+    Trickle,       // every byte goes out in its own write, 1 ms apart, until cleared
+    EndlessLine,   // sends bytes without a line feed (see endlessLineBytes)
 };
 
 /* A command line as received, with the time it completed. */
@@ -77,15 +77,16 @@ class Simulator {
 public:
     explicit Simulator(Config config = {});
     ~Simulator();
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
+    Simulator(const Simulator &) = delete;
+    Simulator &operator=(const Simulator &) = delete;
 
-    /* Opens a new pty in raw mode; returns the slave path. Throws std::runtime_error. */
+    /* Opens a new pty in raw mode; returns the slave path. Throws std::runtime_error.
+     * openPty() and adoptFd() are for before start(); afterwards plugIn() opens a new pty. */
     std::string openPty();
     /* Serves an already open descriptor (for example a pty master from a test bed); takes ownership. */
     void adoptFd(int fd);
     /* Makes `link` a symbolic link to the slave path (replacing an old link); removed at hang-up and stop. */
-    void linkTo(const std::string& link);
+    void linkTo(const std::string &link);
 
     void start();
     void stop();
@@ -102,7 +103,7 @@ public:
     /* Sends an unsolicited IPD change line with the current values. */
     void sendIpdChange();
     /* Sends any raw bytes as they are. */
-    void sendRaw(const std::string& bytes);
+    void sendRaw(const std::string &bytes);
     void setMotion(Motion motion);
     void setImuRate(double hz);
 
@@ -126,7 +127,8 @@ private:
     std::atomic<uint32_t> samplesSent_{0};
 };
 
-/* Text of a double's bit pattern as an unsigned decimal number, as the headset sends quaternion components. */
+/* Text of a double's bit pattern as an unsigned decimal number, as the headset sends quaternion components.
+ */
 std::string bitImage(double value);
 
 } // namespace hmdsim
