@@ -1,0 +1,185 @@
+/*
+ * IPD and panel exports: raw IPD, metres, screen positions, the IPD callback
+ * setters with the percent adapter, the frame-rate command and the fixed panel
+ * and window sizes.
+ */
+#include "orvix.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+#include "api/registry.h"
+#include "ipd/ipd_math.h"
+#include "ipd/ipd_state.h"
+
+namespace orvix {
+namespace {
+
+std::atomic<CallbackIPD> gRaw{nullptr};
+std::atomic<CallbackIPDinM> gMetres{nullptr};
+std::atomic<CallbackIPDScreenPos> gScreenPos{nullptr};
+std::atomic<CallbackIPDScreenPos> gPercent{nullptr};
+
+/* Raw values of a headset after the index check; 0 and 0 when it fails. */
+void readRawIpd(int index, int &left, int &right) {
+    left = 0;
+    right = 0;
+    Registry::instance().withRecord(index, [&](HMDRecord &r, int) {
+        left = r.ipdLeft;
+        right = r.ipdRight;
+    });
+}
+
+bool headsetZeroRegistered() {
+    return Registry::instance().withRecord(0, [](HMDRecord &, int) {});
+}
+
+/* Installed as the raw IPD callback by setCallbackScreenPosPercent. */
+void percentAdapter(int index, int /*left*/, int /*right*/) {
+    if (CallbackIPDScreenPos cb = gPercent.load()) {
+        float left = 0.0f;
+        float right = 0.0f;
+        getHMDIPDScreenPos(index, &left, &right);
+        cb(index, left, right);
+    }
+}
+
+} // namespace
+
+IpdCallbacks ipdCallbacks() {
+    return {gRaw.load(), gMetres.load(), gScreenPos.load()};
+}
+
+void setIpdRawCallback(CallbackIPD cb) {
+    gRaw.store(cb);
+}
+
+void setIpdMetresCallback(CallbackIPDinM cb) {
+    gMetres.store(cb);
+}
+
+void setIpdScreenPosCallback(CallbackIPDScreenPos cb) {
+    gScreenPos.store(cb);
+}
+
+CallbackIPDScreenPos ipdPercentCallback() {
+    return gPercent.load();
+}
+
+void setIpdPercentCallback(CallbackIPDScreenPos cb) {
+    gPercent.store(cb);
+}
+
+} // namespace orvix
+
+using namespace orvix;
+
+extern "C" {
+
+ORVIX_API void getHMDIPD(int index, int *left, int *right) {
+    int l = 0;
+    int r = 0;
+    const bool ok = Registry::instance().withRecord(index, [&](HMDRecord &rec, int) {
+        l = rec.ipdLeft;
+        r = rec.ipdRight;
+    });
+    if (!ok) {
+        return;
+    }
+    if (left)
+        *left = l;
+    if (right)
+        *right = r;
+}
+
+ORVIX_API void getHMDIPDinM(int index, float *left, float *right) {
+    int l;
+    int r;
+    readRawIpd(index, l, r);
+    if (left)
+        *left = ipdMetres(l);
+    if (right)
+        *right = ipdMetres(r);
+}
+
+ORVIX_API void getHMDIPDScreenPos(int index, float *left, float *right) {
+    int l;
+    int r;
+    readRawIpd(index, l, r);
+    if (left)
+        *left = leftScreenPos(l);
+    if (right)
+        *right = rightScreenPos(r);
+}
+
+ORVIX_API void setCallbackIPD(CallbackIPD cb) {
+    if (headsetZeroRegistered()) {
+        setIpdRawCallback(cb);
+    }
+}
+
+ORVIX_API void setCallbackIPDinM(CallbackIPDinM cb) {
+    if (headsetZeroRegistered()) {
+        setIpdMetresCallback(cb);
+    }
+}
+
+ORVIX_API void setCallbackIPDScreenPos(CallbackIPDScreenPos cb) {
+    if (headsetZeroRegistered()) {
+        setIpdScreenPosCallback(cb);
+    }
+}
+
+ORVIX_API void setCallbackScreenPosPercent(int /*unused*/, CallbackIPDScreenPos cb) {
+    setIpdPercentCallback(cb);
+    initHMDDevices();
+    setCallbackIPD(percentAdapter);
+}
+
+ORVIX_API void getOffset(int /*index*/, int eye, float *out) {
+    float left = 0.0f;
+    float right = 0.0f;
+    getHMDIPDinM(0, &left, &right);
+    if (!out) {
+        return;
+    }
+    *out = eye == 1 ? -left : eye == 2 ? right : 0.0f;
+}
+
+ORVIX_API void setHMDFramerate(int index, int fps) {
+    int deviceId = 0;
+    if (!Registry::instance().checkedDeviceId(index, deviceId)) {
+        return;
+    }
+    try {
+        std::string reply;
+        Tethra::SendCmd(deviceId, framerateCommand(fps), reply, std::chrono::milliseconds(5000));
+    } catch (...) {
+        // The headset's answer is not used, and neither is a failure to send.
+    }
+}
+
+ORVIX_API void getHMDResolutionFramerate(int /*index*/, int *width, int *height, int *fps) {
+    if (width)
+        *width = 2560;
+    if (height)
+        *height = 1440;
+    if (fps)
+        *fps = 60;
+}
+
+ORVIX_API void
+getWindowParameters(int index, int *panelWidth, int *panelHeight, int *windowWidth, int *windowHeight) {
+    getHMDResolutionFramerate(index, panelWidth, panelHeight, nullptr);
+    if (windowWidth)
+        *windowWidth = 5120;
+    if (windowHeight)
+        *windowHeight = 1440;
+}
+
+ORVIX_API int sendQuorvelixCommand(int /*index*/, const char * /*command*/) {
+    return 0;
+}
+
+} // extern "C"

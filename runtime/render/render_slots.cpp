@@ -1,0 +1,89 @@
+/*
+ * Render slots and the entry points that reach them: initRender, the
+ * two-texture frame and shutdownHmd. No output is attached to a slot yet, so a
+ * slot never becomes ready and a frame has nothing to draw on.
+ */
+#include "render/render_slots.h"
+
+#include "orvix.h"
+
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "api/registry.h"
+
+namespace orvix {
+namespace {
+
+std::mutex gSlotsMutex;
+std::deque<RenderSlot> gSlots; // a deque keeps slots in place as it grows
+
+} // namespace
+
+void ensureRenderSlots(size_t count) {
+    std::lock_guard lock(gSlotsMutex);
+    while (gSlots.size() < count) {
+        gSlots.emplace_back();
+    }
+}
+
+RenderSlot *renderSlot(int h) {
+    std::lock_guard lock(gSlotsMutex);
+    if (h < 0 || static_cast<size_t>(h) >= gSlots.size()) {
+        return nullptr;
+    }
+    return &gSlots[static_cast<size_t>(h)];
+}
+
+} // namespace orvix
+
+using namespace orvix;
+
+extern "C" {
+
+ORVIX_API void initRender(int /*index*/, int *status) {
+    if (getHMDDeviceCount() == 0) {
+        initHMDDevices();
+    }
+    const size_t count = Registry::instance().count();
+    if (count == 0) {
+        if (status)
+            *status = 3;
+        return;
+    }
+    ensureRenderSlots(count);
+    int result = 0;
+    const bool registered = Registry::instance().withRecordQuiet(0, [&](HMDRecord &r, int) {
+        if (std::strcmp(r.leftDisplay, "none") == 0 || std::strcmp(r.rightDisplay, "none") == 0) {
+            result = 1;
+        }
+    });
+    if (status)
+        *status = registered ? result : 4;
+}
+
+ORVIX_API void drawImageLR(int /*index*/, void * /*left*/, void * /*right*/) {
+    // A frame is drawn by the slot's eye outputs, which only an attached graphics
+    // device creates; no slot has any in this build, so no frame has a target.
+}
+
+ORVIX_API void drawHMDImageLR(int index, void *left, void *right) __attribute__((alias("drawImageLR")));
+
+ORVIX_API void shutdownHmd(int index) {
+    if (index >= 0 && index < getHMDDeviceCount()) {
+        setHMDIMU(index, false);
+    }
+    if (RenderSlot *slot = renderSlot(index)) {
+        slot->run.store(false);
+        while (slot->ready.load()) {
+            std::this_thread::yield();
+        }
+    }
+    freeHMDDevices();
+}
+
+ORVIX_API void freeHMDDevice(int index) __attribute__((alias("shutdownHmd")));
+
+} // extern "C"
