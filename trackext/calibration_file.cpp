@@ -1,0 +1,103 @@
+/*
+ * Reading and writing the 16-byte calibration file.
+ */
+#include "calibration_file.h"
+
+#include "paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace orvixt {
+namespace {
+
+constexpr size_t kFileBytes = 16;
+
+void putLittleEndian(float value, unsigned char *out) {
+    const auto bits = std::bit_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+float getLittleEndian(const unsigned char *in) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= uint32_t(in[i]) << (8 * i);
+    return std::bit_cast<float>(bits);
+}
+
+bool writeAll(int fd, const unsigned char *data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::filesystem::path calibrationFilePath() {
+    const std::filesystem::path folder = orvix::paths::machineDataFolder() / "kyv";
+    orvix::paths::ensureFolder(folder);
+    return folder / "cal";
+}
+
+std::optional<std::array<float, 4>> readCalibrationFile(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    unsigned char bytes[kFileBytes];
+    in.read(reinterpret_cast<char *>(bytes), kFileBytes);
+    if (size_t(in.gcount()) != kFileBytes) {
+        std::fprintf(stderr, "orvixt: calibration file %s is shorter than 16 bytes; running uncalibrated\n",
+                     path.c_str());
+        return std::nullopt;
+    }
+    std::array<float, 4> values{};
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = getLittleEndian(bytes + 4 * i);
+        if (!std::isfinite(values[i])) {
+            std::fprintf(stderr,
+                         "orvixt: calibration file %s holds no valid calibration; running uncalibrated\n",
+                         path.c_str());
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+bool writeCalibrationFile(const std::filesystem::path &path, const std::array<float, 4> &values) {
+    unsigned char bytes[kFileBytes];
+    for (size_t i = 0; i < values.size(); ++i)
+        putLittleEndian(values[i], bytes + 4 * i);
+
+    // Written beside the file and renamed over it, so another process's init
+    // reads either the old calibration or the new one, never a torn file.
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, bytes, kFileBytes) && fchmod(fd, 0644) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvixt

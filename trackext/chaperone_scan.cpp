@@ -1,0 +1,176 @@
+/*
+ * The three-phase chaperone scan. Each phase continues where the previous one
+ * stopped; a pending number collects characters until a delimiter takes it.
+ */
+#include "chaperone_scan.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
+namespace orvixt {
+namespace {
+
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
+}
+
+// The "C" numeric locale, so a host's locale never changes the decimal point.
+locale_t cLocale() {
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    return c;
+}
+
+// Takes the pending number and empties the buffer.
+float takeNumber(std::string &pending, const char *what) {
+    const std::string text = std::move(pending);
+    pending.clear();
+    errno = 0;
+    char *end = nullptr;
+    const locale_t c = cLocale();
+    const float value = c ? strtof_l(text.c_str(), &end, c) : std::strtof(text.c_str(), &end);
+    const bool overflow = errno == ERANGE && std::isinf(value);
+    if (end == text.c_str() || overflow || !std::isfinite(value))
+        throw ChaperoneError(std::string("cannot read the ") + what + " number \"" + text.substr(0, 40) +
+                             "\"");
+    return value;
+}
+
+// Moves pos behind `"key`, its closing quote, blanks and the colon; false when
+// the key does not occur (pos then stays at the end of the text).
+bool seekKey(std::string_view text, size_t &pos, std::string_view key) {
+    const size_t found = text.find(std::string("\"").append(key), pos);
+    if (found == std::string_view::npos) {
+        pos = text.size();
+        return false;
+    }
+    pos = found + 1 + key.size();
+    if (pos < text.size() && text[pos] == '"')
+        ++pos;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    if (pos < text.size() && text[pos] == ':')
+        ++pos;
+    return true;
+}
+
+// Phase 1: walls of corners; depth 3 is one corner [x, y, z].
+void scanBounds(std::string_view text, size_t &pos, ChaperoneScan &scan) {
+    if (!seekKey(text, pos, "collision_bounds"))
+        return;
+    scan.hasBounds = true;
+    int depth = 0;
+    size_t component = 0;
+    std::string pending;
+    for (; pos < text.size(); ++pos) {
+        const char ch = text[pos];
+        if (ch == '[') {
+            if (++depth == 3) {
+                scan.corners.push_back({});
+                component = 0;
+            }
+        } else if (ch == ']') {
+            if (depth == 3)
+                scan.corners.back().z = takeNumber(pending, "corner");
+            if (depth > 0)
+                --depth;
+            if (depth == 0) {
+                ++pos;
+                return;
+            }
+        } else if (depth == 3) {
+            if (ch == ',') {
+                const float value = takeNumber(pending, "corner");
+                Vec3 &corner = scan.corners.back();
+                if (component == 0)
+                    corner.x = value;
+                else if (component == 1)
+                    corner.y = value;
+                else if (component == 2)
+                    corner.z = value;
+                ++component;
+            } else if (!isBlank(ch)) {
+                pending += ch;
+            }
+        }
+    }
+    throw ChaperoneError("the collision_bounds list is not closed");
+}
+
+// Phase 2: the standing translation [tx, ty, tz].
+void scanStanding(std::string_view text, size_t &pos, ChaperoneScan &scan) {
+    if (!seekKey(text, pos, "standing"))
+        return;
+    int depth = 0;
+    size_t component = 0;
+    std::string pending;
+    for (; pos < text.size(); ++pos) {
+        const char ch = text[pos];
+        if (ch == '[') {
+            ++depth;
+        } else if (ch == ']') {
+            scan.standing.z = takeNumber(pending, "standing translation");
+            ++pos;
+            return;
+        } else if (depth == 1) {
+            if (ch == ',') {
+                const float value = takeNumber(pending, "standing translation");
+                if (component == 0)
+                    scan.standing.x = value;
+                else if (component == 1)
+                    scan.standing.y = value;
+                else if (component == 2)
+                    scan.standing.z = value;
+                ++component;
+            } else if (!isBlank(ch)) {
+                pending += ch;
+            }
+        }
+    }
+    throw ChaperoneError("the standing translation is not closed");
+}
+
+// Phase 3: the standing yaw, up to the end of its line or object.
+void scanYaw(std::string_view text, size_t &pos, ChaperoneScan &scan) {
+    if (!seekKey(text, pos, "yaw"))
+        return;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    std::string pending;
+    for (; pos < text.size() && text[pos] != '\n' && text[pos] != '}'; ++pos)
+        pending += text[pos];
+    scan.yaw = takeNumber(pending, "standing yaw");
+}
+
+} // namespace
+
+ChaperoneScan scanChaperone(std::string_view text) {
+    ChaperoneScan scan;
+    size_t pos = 0;
+    scanBounds(text, pos, scan);
+    scanStanding(text, pos, scan);
+    scanYaw(text, pos, scan);
+    return scan;
+}
+
+std::vector<Vec3> placeCorners(const std::vector<Vec3> &corners,
+                               const Vec3 &standing,
+                               float yaw,
+                               const Vec3 &calibrationOffset) {
+    const float s = std::sin(yaw / 2);
+    const float k = std::cos(yaw / 2);
+    const float cosY = 1 - 2 * s * s;
+    const float sinY = 2 * k * s;
+    std::vector<Vec3> placed;
+    placed.reserve(corners.size());
+    for (const Vec3 &c : corners)
+        placed.push_back({cosY * c.x + sinY * c.z - standing.x - calibrationOffset.x,
+                          c.y - standing.y - calibrationOffset.y,
+                          -(-sinY * c.x + cosY * c.z - standing.z - calibrationOffset.z)});
+    return placed;
+}
+
+} // namespace orvixt
