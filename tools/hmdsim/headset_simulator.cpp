@@ -83,6 +83,7 @@ struct Simulator::Impl {
     Clock::time_point nextSample;
     Clock::time_point nextIpdChange;
     uint32_t seq = 0;
+    Clock::time_point masterQuietUntil;
     int ipdStep = 20;
 
     Impl(Simulator &s, Config c) : owner(s), config(std::move(c)) {
@@ -393,6 +394,10 @@ struct Simulator::Impl {
                 until = std::min(until, nextSample);
             if (config.ipdChangeEvery.count() > 0)
                 until = std::min(until, nextIpdChange);
+            // A pty master with no one on the other side reports a hang-up at every poll: look again later.
+            const bool quiet = Clock::now() < masterQuietUntil;
+            if (quiet)
+                until = std::min(until, masterQuietUntil);
             const auto wait = std::max(until - Clock::now(), Clock::duration::zero());
             timespec timeout{};
             timeout.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
@@ -401,7 +406,7 @@ struct Simulator::Impl {
                     .count();
 
             pollfd fds[2] = {{wakeFd, POLLIN, 0}, {masterFd, POLLIN, 0}};
-            const nfds_t count = masterFd >= 0 ? 2 : 1;
+            const nfds_t count = masterFd >= 0 && !quiet ? 2 : 1;
             if (::ppoll(fds, count, &timeout, nullptr) <= 0)
                 continue;
             if (fds[0].revents & POLLIN) {
@@ -412,6 +417,8 @@ struct Simulator::Impl {
                 const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
                 if (n > 0)
                     consumeInput(buffer, static_cast<size_t>(n));
+                else if (n < 0 && errno == EIO)
+                    masterQuietUntil = Clock::now() + std::chrono::milliseconds(10); // no host attached now
                 else if (n == 0 || (errno != EAGAIN && errno != EINTR))
                     // The other end of an adopted descriptor went away: stop serving it.
                     closePty();

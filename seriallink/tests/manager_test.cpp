@@ -1,0 +1,254 @@
+/* The device manager with simulated headsets on ptys: discovery, hot-plug, transactions, start and stop. */
+#include "QuorvelixManager.h"
+#include "headset_simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const vid_pid_pair_t kPairs[] = {{"VID_1D6B", "PID_0008"}, {"VID_1D6B", "PID_0009"}};
+
+// Hot-plug events, waited for with a limit.
+struct Events {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> seen;
+
+    void add(std::string event) {
+        {
+            std::lock_guard lock(mutex);
+            seen.push_back(std::move(event));
+        }
+        changed.notify_all();
+    }
+    bool waitFor(const std::string &event, std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, limit,
+                                [&] { return std::find(seen.begin(), seen.end(), event) != seen.end(); });
+    }
+    std::vector<std::string> all() {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+};
+Events gEvents;
+
+void onConnected(int id) {
+    gEvents.add("connected " + std::to_string(id));
+}
+void onDisconnected(int id) {
+    gEvents.add("disconnected " + std::to_string(id));
+}
+std::atomic<int> gImuSamples{0};
+std::atomic<unsigned> gLastSeq{0};
+void onImu(int, unsigned, Clock::time_point, unsigned seq, double, double, double, double) {
+    ++gImuSamples;
+    gLastSeq = seq;
+}
+std::atomic<int> gIpdLeft{0};
+void onIpd(int, int left, int, int) {
+    gIpdLeft = left;
+}
+
+// The ports a test plugs in: port number -> node, read by the manager's scans.
+class Ports {
+public:
+    void plug(int number, const std::string &path) {
+        std::lock_guard lock(mutex_);
+        ports_[number] = path;
+    }
+    void unplug(int number) {
+        std::lock_guard lock(mutex_);
+        ports_.erase(number);
+    }
+    std::vector<platform::pnp::Entity> list() {
+        std::lock_guard lock(mutex_);
+        std::vector<platform::pnp::Entity> entities;
+        for (const auto &[number, path] : ports_)
+            entities.push_back(
+                {"Headset (COM" + std::to_string(number) + ")", "USB\\VID_1D6B&PID_0008\\S", path});
+        return entities;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<int, std::string> ports_;
+};
+
+class ManagerTest : public testing::Test {
+protected:
+    ManagerTest() : manager([this] { return ports.list(); }) {
+        gEvents.seen.clear();
+        gImuSamples = 0;
+    }
+    void init() { manager.Init(kPairs, 2, nullptr, nullptr, onConnected, onDisconnected, onImu, onIpd); }
+    std::vector<int> ids() {
+        std::vector<int> result;
+        manager.GetIds(result);
+        return result;
+    }
+    Ports ports;
+    tethra::QuorvelixManager manager;
+};
+
+TEST_F(ManagerTest, FirstScanDevicesAreListedAndLaterOnesAnnounced) {
+    hmdsim::Simulator first, second;
+    ports.plug(5, first.openPty());
+    first.start();
+    init();
+    EXPECT_EQ(ids(), std::vector<int>{5});
+    ports.plug(2, second.openPty());
+    second.start();
+    EXPECT_TRUE(gEvents.waitFor("connected 2", 2500ms));
+    EXPECT_EQ(ids(), (std::vector<int>{2, 5}));
+    EXPECT_EQ(gEvents.all(), std::vector<std::string>{"connected 2"}); // the first scan announced nothing
+    manager.Deinit();
+}
+
+TEST_F(ManagerTest, AHungUpHeadsetDisappearsAndComesBack) {
+    hmdsim::Simulator sim;
+    ports.plug(7, sim.openPty());
+    sim.start();
+    init();
+    ASSERT_EQ(ids(), std::vector<int>{7});
+    sim.hangUp();
+    ports.unplug(7);
+    ASSERT_TRUE(gEvents.waitFor("disconnected 7", 2000ms));
+    EXPECT_TRUE(ids().empty());
+    const auto plugged = Clock::now();
+    ports.plug(7, sim.plugIn());
+    ASSERT_TRUE(gEvents.waitFor("connected 7", 2500ms));
+    EXPECT_LT(Clock::now() - plugged, 2200ms); // at the next scans, about a second
+    Tethra::Ident ident;
+    Transaction::IdentTransaction transaction(ident);
+    EXPECT_TRUE(manager.Execute(7, transaction));
+    EXPECT_EQ(transaction.status, Transaction::StatusOk);
+    EXPECT_EQ(ident.left.sn, 4242);
+    manager.Deinit();
+}
+
+TEST_F(ManagerTest, TransactionsAndStreamsReachTheirCallers) {
+    hmdsim::Config config;
+    config.ipdLeft = 4000;
+    config.imuRateHz = 500;
+    hmdsim::Simulator sim(config);
+    ports.plug(3, sim.openPty());
+    sim.start();
+    init();
+
+    Tethra::Ipd ipd;
+    Transaction::IpdTransaction ipdRequest(ipd);
+    ASSERT_TRUE(manager.Execute(3, ipdRequest));
+    EXPECT_EQ(ipd.left, 4000);
+
+    Transaction::ImuTransaction on(true, false, false);
+    ASSERT_TRUE(manager.Execute(3, on));
+    EXPECT_EQ(on.status, Transaction::StatusOk);
+    const auto start = Clock::now();
+    while (gImuSamples < 50 && Clock::now() - start < 3s)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(gImuSamples.load(), 50);
+    sim.setIpd(4100, 4200);
+    sim.sendIpdChange();
+    while (gIpdLeft != 4100 && Clock::now() - start < 3s)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(gIpdLeft.load(), 4100);
+
+    // Faults: no reply ends at the deadline, a reply under another name is ignored until then.
+    sim.inject(hmdsim::Fault::NoReply);
+    const std::string command = "IDENT\n";
+    Transaction::TextTransaction unanswered(command, 300ms);
+    ASSERT_TRUE(manager.Execute(3, unanswered));
+    EXPECT_EQ(unanswered.status, Transaction::StatusTimedOut);
+    sim.inject(hmdsim::Fault::WrongName);
+    testing::internal::CaptureStderr();
+    Transaction::TextTransaction misnamed(command, 300ms);
+    ASSERT_TRUE(manager.Execute(3, misnamed));
+    EXPECT_EQ(misnamed.status, Transaction::StatusTimedOut);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("resp: [+IPD] OK"), std::string::npos);
+
+    // Bytes trickling in one at a time still make whole lines.
+    sim.inject(hmdsim::Fault::Trickle);
+    Transaction::TextTransaction trickled(command, 5s);
+    ASSERT_TRUE(manager.Execute(3, trickled));
+    EXPECT_EQ(trickled.status, Transaction::StatusOk);
+    EXPECT_EQ(trickled.response.rfind("[+IDENT] OK {", 0), 0u);
+    sim.clearFaults();
+
+    // A line that never ends is dropped at the limit and the link goes on.
+    testing::internal::CaptureStderr();
+    sim.inject(hmdsim::Fault::EndlessLine);
+    sim.sendRaw("\n");
+    Transaction::TextTransaction after(command, 5s);
+    ASSERT_TRUE(manager.Execute(3, after));
+    EXPECT_EQ(after.status, Transaction::StatusOk);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("line longer than 65536 bytes dropped"),
+              std::string::npos);
+    manager.Deinit();
+}
+
+TEST_F(ManagerTest, UnknownIdsFailAtOnce) {
+    init();
+    const std::string command = "IDENT\n";
+    Transaction::TextTransaction transaction(command, 10s);
+    const auto start = Clock::now();
+    EXPECT_FALSE(manager.Execute(9, transaction));
+    EXPECT_LT(Clock::now() - start, 100ms);
+    manager.Deinit();
+}
+
+TEST_F(ManagerTest, MoreThanThirtyTwoPortsAreAllFound) {
+    std::vector<std::unique_ptr<hmdsim::Simulator>> sims;
+    for (int i = 0; i < 40; ++i) {
+        sims.push_back(std::make_unique<hmdsim::Simulator>());
+        ports.plug(100 + i, sims.back()->openPty());
+    }
+    init();
+    EXPECT_EQ(ids().size(), 40u);
+    int flat[64];
+    EXPECT_EQ(manager.GetIds(flat, 0), 40u);
+    EXPECT_EQ(manager.GetIds(flat, 64), 40u);
+    EXPECT_EQ(flat[39], 139);
+    manager.Deinit();
+}
+
+TEST_F(ManagerTest, StartAndStopInAnyOrder) {
+    manager.Deinit(); // before any Init
+    hmdsim::Simulator sim;
+    ports.plug(1, sim.openPty());
+    sim.start();
+    init();
+    // A second Init keeps the first callbacks and pairs.
+    manager.Init(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(ids(), std::vector<int>{1});
+    manager.Deinit();
+    manager.Deinit();
+    EXPECT_TRUE(ids().empty());
+    init();
+    EXPECT_EQ(ids(), std::vector<int>{1});
+    manager.Deinit();
+}
+
+// A device failing while Deinit closes the devices must not hang either of them.
+TEST_F(ManagerTest, DeinitWhileADeviceFails) {
+    for (int round = 0; round < 10; ++round) {
+        hmdsim::Simulator sim;
+        ports.plug(1, sim.openPty());
+        sim.start();
+        init();
+        ASSERT_EQ(ids().size(), 1u);
+        std::thread unplug([&] { sim.hangUp(); });
+        manager.Deinit();
+        unplug.join();
+        ports.unplug(1);
+    }
+}
+
+} // namespace
