@@ -21,10 +21,12 @@ struct ReleaseDeleter {
 };
 template <typename T> using Owned = std::unique_ptr<T, ReleaseDeleter>;
 
+} // namespace
+
 // The objects of one render, torn down in reverse order before the context goes.
-class RenderSession {
+class SceneRenderer::Session {
 public:
-    ~RenderSession() {
+    ~Session() {
         m_sources.clear();
         m_listener.reset();
         for (int i = 0; i < EFX_Factory::kMaxSlots; ++i) {
@@ -38,10 +40,11 @@ public:
             error = std::string("cannot open the loopback device: ") + m_factory.GetMessage();
             return false;
         }
-        return SetupListener(scene.listener, error) && SetupSlots(scene, error) && SetupSources(scene, error);
+        return SetupListener(scene.listener, error) && SetupSlots(scene, error) &&
+               SetupSources(scene, error) && Start(error);
     }
 
-    bool Render(std::uint64_t frames, const FrameSink &sink, std::string &error) {
+    bool Start(std::string &error) {
         // Sources start together on the first rendered sample.
         for (std::size_t i = 0; i < m_sources.size(); ++i) {
             if (!m_sources[i]->PlayLooped(m_looping[i])) {
@@ -49,14 +52,17 @@ public:
                 return false;
             }
         }
-        std::vector<std::int16_t> block(2 * kBlockFrames);
+        return true;
+    }
+
+    bool Render(std::uint64_t frames, const FrameSink &sink, std::string &error) {
         for (std::uint64_t done = 0; done < frames;) {
             const int count = static_cast<int>(std::min<std::uint64_t>(kBlockFrames, frames - done));
-            if (!m_factory.RenderSamples(block.data(), count)) {
+            if (!m_factory.RenderSamples(m_block.data(), count)) {
                 error = "the loopback device cannot render";
                 return false;
             }
-            if (!sink(block.data(), count)) {
+            if (!sink(m_block.data(), count)) {
                 error = "the output refused the rendered audio";
                 return false;
             }
@@ -177,16 +183,31 @@ private:
     Owned<EFX_Context> m_listener;
     std::vector<Owned<EFX_3DSource>> m_sources;
     std::vector<bool> m_looping;
+    std::vector<std::int16_t> m_block = std::vector<std::int16_t>(2 * kBlockFrames);
 };
 
-} // namespace
+SceneRenderer::SceneRenderer() : m_session(std::make_unique<Session>()) {
+}
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::Setup(const Scene &scene, std::string &error) {
+    return m_session->Setup(scene, error);
+}
+
+bool SceneRenderer::Render(std::uint64_t frames, const FrameSink &sink, std::string &error) {
+    return m_session->Render(frames, sink, error);
+}
+
+int SceneRenderer::GrantedSends() const {
+    return m_session->GrantedSends();
+}
 
 std::uint64_t SceneFrameCount(const Scene &scene) {
     return static_cast<std::uint64_t>(std::llround(scene.seconds * scene.rate));
 }
 
 bool RenderScene(const Scene &scene, const FrameSink &sink, RenderStats &stats, std::string &error) {
-    RenderSession session;
+    SceneRenderer session;
     if (!session.Setup(scene, error)) {
         return false;
     }

@@ -39,11 +39,7 @@ EFX_3DSource::~EFX_3DSource() {
 
 bool EFX_3DSource::Initialize() {
     auto load = [this](auto &fn, const char *name, const char *missing) {
-        if (LoadProcInto(fn, name)) {
-            return true;
-        }
-        AddMessage(missing);
-        return false;
+        return LoadProcOrLog(*this, fn, name, missing);
     };
     const bool loaded =
         load(m_alGenFilters, "alGenFilters", "EFX extension: alGenFilters is unavailable..\n") &&

@@ -18,11 +18,7 @@ EFX_EffectSlot::~EFX_EffectSlot() {
 
 bool EFX_EffectSlot::InitializeEAXSupport() {
     auto load = [this](auto &fn, const char *name, const char *missing) {
-        if (LoadProcInto(fn, name)) {
-            return true;
-        }
-        AddMessage(missing);
-        return false;
+        return LoadProcOrLog(*this, fn, name, missing);
     };
     // The first missing entry point ends the initialisation; the texts (and their dots) are the program's
     // own.
@@ -123,72 +119,66 @@ bool EFX_EffectSlot::GetEffect(EffectType &type) {
 
 // ---- slot properties ----
 
-bool EFX_EffectSlot::SetAuxSendAuto(bool on) {
-    const char *label = "AL_EFFECTSLOT_AUXILIARY_SEND_AUTO";
-    if (m_alAuxiliaryEffectSloti == nullptr) {
-        AddMessagef("No alAuxiliaryEffectSloti entry point, cannot set %s property", label);
+// One slot property call between the error clear and the verdict; no re-attach is needed.
+template <typename Call>
+bool EFX_EffectSlot::SlotPropertyCall(
+    bool set, bool hasEntryPoint, const char *function, const char *label, Call call) {
+    if (!hasEntryPoint) {
+        AddMessagef("No %s entry point, cannot %s %s property", function, set ? "set" : "get", label);
         return false;
     }
     ClearALError();
-    m_alAuxiliaryEffectSloti(m_slotId, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO, on ? AL_TRUE : AL_FALSE);
+    call();
     if (!ALSucceeded()) {
-        AddMessagef("Error setting EFX Aux Slot %s property: alAuxiliaryEffectSloti() failed", label);
+        if (set) {
+            AddMessagef("Error setting EFX Aux Slot %s property: %s() failed", label, function);
+        } else {
+            AddMessagef("Error retrieving %s property from EFX Slot object: %s() failed", label, function);
+        }
         return false;
     }
-    AddMessagef("%s property set", label);
+    if (set) {
+        AddMessagef("%s property set", label);
+    }
     return true;
+}
+
+bool EFX_EffectSlot::SetAuxSendAuto(bool on) {
+    return SlotPropertyCall(true, m_alAuxiliaryEffectSloti != nullptr, "alAuxiliaryEffectSloti",
+                            "AL_EFFECTSLOT_AUXILIARY_SEND_AUTO", [&] {
+                                m_alAuxiliaryEffectSloti(m_slotId, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO,
+                                                         on ? AL_TRUE : AL_FALSE);
+                            });
 }
 
 bool EFX_EffectSlot::SetGain(float gain) {
-    const char *label = "AL_EFFECTSLOT_GAIN";
-    if (m_alAuxiliaryEffectSlotf == nullptr) {
-        AddMessagef("No alAuxiliaryEffectSlotf entry point, cannot set %s property", label);
-        return false;
-    }
-    ClearALError();
-    m_alAuxiliaryEffectSlotf(m_slotId, AL_EFFECTSLOT_GAIN, gain);
-    if (!ALSucceeded()) {
-        AddMessagef("Error setting EFX Aux Slot %s property: alAuxiliaryEffectSlotf() failed", label);
-        return false;
-    }
-    AddMessagef("%s property set", label);
-    return true;
+    return SlotPropertyCall(true, m_alAuxiliaryEffectSlotf != nullptr, "alAuxiliaryEffectSlotf",
+                            "AL_EFFECTSLOT_GAIN",
+                            [&] { m_alAuxiliaryEffectSlotf(m_slotId, AL_EFFECTSLOT_GAIN, gain); });
 }
 
 bool EFX_EffectSlot::GetAuxSendAuto(bool &on) {
-    const char *label = "AL_EFFECTSLOT_AUXSENDAUTO";
-    if (m_alGetAuxiliaryEffectSloti == nullptr) {
-        AddMessagef("No alGetAuxiliaryEffectSloti entry point, cannot get %s property", label);
-        return false;
-    }
     ALint value = 0;
-    ClearALError();
-    m_alGetAuxiliaryEffectSloti(m_slotId, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO, &value);
-    if (!ALSucceeded()) {
-        AddMessagef("Error retrieving %s property from EFX Slot object: alGetAuxiliaryEffectSloti() failed",
-                    label);
-        return false;
+    const bool ok =
+        SlotPropertyCall(false, m_alGetAuxiliaryEffectSloti != nullptr, "alGetAuxiliaryEffectSloti",
+                         "AL_EFFECTSLOT_AUXSENDAUTO", [&] {
+                             m_alGetAuxiliaryEffectSloti(m_slotId, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO, &value);
+                         });
+    if (ok) {
+        on = value == 1;
     }
-    on = value == 1;
-    return true;
+    return ok;
 }
 
 bool EFX_EffectSlot::GetGain(float &gain) {
-    const char *label = "AL_EFFECTSLOT_GAIN";
-    if (m_alGetAuxiliaryEffectSlotf == nullptr) {
-        AddMessagef("No alGetAuxiliaryEffectSlotf entry point, cannot get %s property", label);
-        return false;
-    }
     ALfloat value = 0.0f;
-    ClearALError();
-    m_alGetAuxiliaryEffectSlotf(m_slotId, AL_EFFECTSLOT_GAIN, &value);
-    if (!ALSucceeded()) {
-        AddMessagef("Error retrieving %s property from EFX Slot object: alGetAuxiliaryEffectSlotf() failed",
-                    label);
-        return false;
+    const bool ok = SlotPropertyCall(
+        false, m_alGetAuxiliaryEffectSlotf != nullptr, "alGetAuxiliaryEffectSlotf", "AL_EFFECTSLOT_GAIN",
+        [&] { m_alGetAuxiliaryEffectSlotf(m_slotId, AL_EFFECTSLOT_GAIN, &value); });
+    if (ok) {
+        gain = value;
     }
-    gain = value;
-    return true;
+    return ok;
 }
 
 // ---- generic effect parameter access ----

@@ -280,24 +280,24 @@ bool EFX_Factory::RenderSamples(std::int16_t *out, int frames) {
     return true;
 }
 
-bool EFX_Factory::SuspendContext() {
+bool EFX_Factory::ContextCall(void (*call)(ALCcontext *), const char *done, const char *failed) {
     if (m_context == nullptr) {
-        SetMessage("Failed to suspend OpenAL Context: no valid context");
+        SetMessage(failed);
         return false;
     }
-    alcSuspendContext(m_context);
-    SetMessage("OpenAL Context suspended");
+    call(m_context);
+    SetMessage(done);
     return true;
 }
 
+bool EFX_Factory::SuspendContext() {
+    return ContextCall(alcSuspendContext, "OpenAL Context suspended",
+                       "Failed to suspend OpenAL Context: no valid context");
+}
+
 bool EFX_Factory::ProcessContext() {
-    if (m_context == nullptr) {
-        SetMessage("Failed to process OpenAL Context: no valid context");
-        return false;
-    }
-    alcProcessContext(m_context);
-    SetMessage("Processing OpenAL Context");
-    return true;
+    return ContextCall(alcProcessContext, "Processing OpenAL Context",
+                       "Failed to process OpenAL Context: no valid context");
 }
 
 bool EFX_Factory::CheckALError() {

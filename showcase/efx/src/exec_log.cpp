@@ -6,6 +6,19 @@
 #include <cstring>
 
 namespace sonivale {
+namespace {
+
+struct Formatted {
+    char text[ExecLog::kCapacity];
+};
+
+Formatted Format(const char *format, va_list args) {
+    Formatted out;
+    std::vsnprintf(out.text, sizeof out.text, format, args);
+    return out;
+}
+
+} // namespace
 
 void ExecLog::SetMessage(const char *text) {
     if (text == nullptr) {
@@ -32,21 +45,17 @@ void ExecLog::ClearMessage() {
 }
 
 void ExecLog::SetMessagef(const char *format, ...) {
-    char text[kCapacity];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    SetMessage(Format(format, args).text);
     va_end(args);
-    SetMessage(text);
 }
 
 void ExecLog::AddMessagef(const char *format, ...) {
-    char text[kCapacity];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    AddMessage(Format(format, args).text);
     va_end(args);
-    AddMessage(text);
 }
 
 } // namespace sonivale

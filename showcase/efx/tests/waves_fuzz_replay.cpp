@@ -84,7 +84,7 @@ int main(int argc, char **argv) {
         }
     }
     std::mt19937 random(20240601);
-    constexpr int kMutationsPerInput = 4000;
+    constexpr int kMutationsPerInput = 20000;
     for (const Bytes &input : inputs) {
         Run(input);
         for (int m = 0; m < kMutationsPerInput; ++m) {

@@ -78,6 +78,8 @@ public:
     ALuint GetEffectId() const { return m_effectId; }
 
 private:
+    template <typename Call>
+    bool SlotPropertyCall(bool set, bool hasEntryPoint, const char *function, const char *label, Call call);
     // Whether the effect object holds that type (parameter ids overlap between types).
     bool HoldsType(EffectType type);
     template <typename Call>

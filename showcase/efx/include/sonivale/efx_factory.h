@@ -93,6 +93,7 @@ public:
     void ForgetEffectSlot(const EFX_EffectSlot *slot);
 
 private:
+    bool ContextCall(void (*call)(ALCcontext *), const char *done, const char *failed);
     bool BeginInitialize(int requestedSends);
     bool FinishInitialize(const ALCint *attributes);
     void ProbeDevice(AudioDeviceInfo &info);

@@ -2,6 +2,8 @@
 // The lookup can be replaced (tests use it to take one entry point away).
 #pragma once
 
+#include "sonivale/exec_log.h"
+
 namespace sonivale {
 
 using ProcLoader = void *(*)(const char *name);
@@ -15,6 +17,15 @@ void *LoadProc(const char *name);
 template <typename Fn> bool LoadProcInto(Fn &fn, const char *name) {
     fn = reinterpret_cast<Fn>(LoadProc(name));
     return fn != nullptr;
+}
+
+// Loads the entry point, or appends `missing` to the log and fails.
+template <typename Fn> bool LoadProcOrLog(ExecLog &log, Fn &fn, const char *name, const char *missing) {
+    if (LoadProcInto(fn, name)) {
+        return true;
+    }
+    log.AddMessage(missing);
+    return false;
 }
 
 } // namespace sonivale
