@@ -20,13 +20,14 @@ namespace {
 
 constexpr int kRate = 48000;
 
-std::vector<std::int16_t> Render(const Scene &scene) {
+std::vector<std::int16_t>
+Render(const Scene& scene) {
     std::vector<std::int16_t> out;
     RenderStats stats;
     std::string error;
     const bool ok = RenderScene(
         scene,
-        [&](const std::int16_t *samples, int frames) {
+        [&](const std::int16_t* samples, int frames) {
             out.insert(out.end(), samples, samples + 2 * frames);
             return true;
         },
@@ -36,19 +37,22 @@ std::vector<std::int16_t> Render(const Scene &scene) {
     return out;
 }
 
-std::string RenderError(const Scene &scene) {
+std::string
+RenderError(const Scene& scene) {
     RenderStats stats;
     std::string error;
     EXPECT_FALSE(RenderScene(
-        scene, [](const std::int16_t *, int) { return true; }, stats, error));
+        scene, [](const std::int16_t*, int) { return true; }, stats, error));
     return error;
 }
 
-std::size_t Frames(double seconds) {
+std::size_t
+Frames(double seconds) {
     return static_cast<std::size_t>(seconds * kRate);
 }
 
-SceneSource SourceOf(const std::string &file) {
+SceneSource
+SourceOf(const std::string& file) {
     SceneSource source;
     source.file = file;
     return source;
@@ -148,7 +152,8 @@ TEST(RenderTest, RefusalsAtRenderTimeNameTheirEntry) {
         "sources[0].direct.gainhf: Error setting source direct filter AL_LOWPASS_GAINHF: alFilterf() failed");
 }
 
-int RunProgram(const std::string &arguments, std::string &errors) {
+int
+RunProgram(const std::string& arguments, std::string& errors) {
     const std::string errorFile = test::TempDir() + "/stderr.txt";
     const int status = std::system(
         (std::string(SONIVALE_RENDER_PROGRAM) + " " + arguments + " >/dev/null 2>" + errorFile).c_str());
@@ -159,17 +164,11 @@ int RunProgram(const std::string &arguments, std::string &errors) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(RenderProgramTest, WritesTheSceneAsA16BitStereoWav) {
-    test::WriteTempFile("tone.wav", test::Mono16File(test::SineSamples(440.0, kRate, 4800, 0.5), kRate));
-    const std::string scene = test::WriteTempFile("scene.json", [] {
-        const std::string text = R"({ "seconds": 0.5, "rate": 44100,
-            "slots": [ {"index": 0, "effect": 7, "params": {"AL_ECHO_DELAY": 0.1}} ],
-            "sources": [ {"file": "tone.wav", "sends": [ {"send": 0, "slot": 0} ]} ] })";
-        return test::Bytes(text.begin(), text.end());
-    }());
-    const std::string out = test::TempDir() + "/out.wav";
+// The example scene shipped with the showcase (a 20 ms tone through an echo slot at 0.1 s).
+TEST(RenderProgramTest, RendersTheExampleSceneWithItsEcho) {
+    const std::string out = test::TempDir() + "/example.wav";
     std::string errors;
-    ASSERT_EQ(RunProgram(scene + " " + out, errors), 0) << errors;
+    ASSERT_EQ(RunProgram(std::string(SONIVALE_EXAMPLE_SCENE) + " " + out, errors), 0) << errors;
 
     CWaves waves;
     WaveId id = -1;
@@ -177,8 +176,16 @@ TEST(RenderProgramTest, WritesTheSceneAsA16BitStereoWav) {
     WaveSamples samples;
     ASSERT_EQ(waves.GetWaveSamples(id, &samples), kWaveOk);
     EXPECT_EQ(samples.format, alGetEnumValue("AL_FORMAT_STEREO16"));
-    EXPECT_EQ(samples.frequency, 44100u);
-    EXPECT_EQ(samples.size, 22050u * 4);
+    EXPECT_EQ(samples.frequency, 48000u);
+    ASSERT_EQ(samples.size, 96000u * 4);
+    const auto* first = static_cast<const std::int16_t*>(samples.data);
+    const std::vector<std::int16_t> stereo(first, first + samples.size / 2);
+    const double direct = test::WindowEnergy(stereo, 0, Frames(0.02));
+    const double gap = test::WindowEnergy(stereo, Frames(0.04), Frames(0.05));
+    const double tap = test::WindowEnergy(stereo, Frames(0.1), Frames(0.02));
+    EXPECT_GT(direct, 1e-3);
+    EXPECT_GT(tap, 0.05 * direct);
+    EXPECT_LT(gap, 1e-3 * tap);
 }
 
 TEST(RenderProgramTest, ReportsErrorsWithANonZeroExit) {
