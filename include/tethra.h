@@ -142,10 +142,8 @@ TETHRA_API void GetIds(std::vector<int>& ids);
 
 /* Text transaction; response is the whole reply line (name and terminator
  * included), empty after a time-out or a reply without "OK". */
-TETHRA_API bool SendCmd(int id,
-                        const std::string& cmd,
-                        std::string& response,
-                        const std::chrono::milliseconds& timeout);
+TETHRA_API bool
+SendCmd(int id, const std::string& cmd, std::string& response, const std::chrono::milliseconds& timeout);
 
 /* "IDENT" transaction (5 s). Keys missing from the reply leave ident's fields as they were. */
 TETHRA_API bool GetIdent(int id, Ident& ident);

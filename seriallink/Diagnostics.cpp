@@ -5,14 +5,16 @@
 
 namespace tethra {
 
-void writeErrorLine(std::string_view text) {
+void
+writeErrorLine(std::string_view text) {
     std::string line(text);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
-void writeDiagnostic(std::string_view sourceFile, int line, std::string_view text) {
+void
+writeDiagnostic(std::string_view sourceFile, int line, std::string_view text) {
     std::string out(sourceFile);
     out += ' ';
     out += std::to_string(line);

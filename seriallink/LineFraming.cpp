@@ -6,7 +6,8 @@
 
 namespace tethra {
 
-LineKind classifyLine(std::string_view line) {
+LineKind
+classifyLine(std::string_view line) {
     if (line.size() < 4 || line[0] != '[' || line.back() != '\n')
         return LineKind::None;
     size_t pos = 1;
@@ -33,10 +34,11 @@ LineKind classifyLine(std::string_view line) {
     return reply ? LineKind::Reply : LineKind::Unsolicited;
 }
 
-size_t LineAssembler::take(std::string_view data) {
-    const void *feed = std::memchr(data.data(), '\n', data.size());
+size_t
+LineAssembler::take(std::string_view data) {
+    const void* feed = std::memchr(data.data(), '\n', data.size());
     const size_t count =
-        feed ? static_cast<size_t>(static_cast<const char *>(feed) - data.data()) + 1 : data.size();
+        feed ? static_cast<size_t>(static_cast<const char*>(feed) - data.data()) + 1 : data.size();
     if (discarding_) {
         if (feed)
             discarding_ = false;

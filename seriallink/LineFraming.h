@@ -35,7 +35,7 @@ public:
      * complete() tells whether a whole line is now in line(). */
     size_t take(std::string_view data);
     bool complete() const { return !line_.empty() && line_.back() == '\n'; }
-    const std::string &line() const { return line_; }
+    const std::string& line() const { return line_; }
     void clear() { line_.clear(); }
 
 private:

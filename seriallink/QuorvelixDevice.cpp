@@ -20,7 +20,8 @@ constexpr auto kKeepaliveInterval = std::chrono::milliseconds(500);
 constexpr std::string_view kKeepalive = "\n";
 
 // Whole milliseconds from now to a moment, 0 when it has passed.
-int millisecondsUntil(Clock::time_point moment, Clock::time_point now) {
+int
+millisecondsUntil(Clock::time_point moment, Clock::time_point now) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(moment - now).count();
     if (ns <= 0)
         return 0;
@@ -30,20 +31,22 @@ int millisecondsUntil(Clock::time_point moment, Clock::time_point now) {
 
 } // namespace
 
-QuorvelixDevice::QuorvelixDevice(int id, QuorvelixManager *manager) : manager_(manager), id_(id) {
+QuorvelixDevice::QuorvelixDevice(int id, QuorvelixManager* manager) : manager_(manager), id_(id) {
 }
 
 QuorvelixDevice::~QuorvelixDevice() {
     Close();
 }
 
-void QuorvelixDevice::Open(const std::string &path) {
+void
+QuorvelixDevice::Open(const std::string& path) {
     port_ = std::make_unique<platform::serial::SerialPort>(path);
     running_ = true;
     ioThread_ = std::thread([this] { Run(); });
 }
 
-bool QuorvelixDevice::Enqueue(Transaction::BaseTransaction *transaction) {
+bool
+QuorvelixDevice::Enqueue(Transaction::BaseTransaction* transaction) {
     std::lock_guard state(stateLock_);
     if (!running_)
         return false;
@@ -55,14 +58,16 @@ bool QuorvelixDevice::Enqueue(Transaction::BaseTransaction *transaction) {
     return true;
 }
 
-void QuorvelixDevice::PushBack(Transaction::BaseTransaction *transaction) {
+void
+QuorvelixDevice::PushBack(Transaction::BaseTransaction* transaction) {
     std::lock_guard queue(queueLock_);
     queue_.push_back(transaction);
 }
 
-void QuorvelixDevice::Drain() {
+void
+QuorvelixDevice::Drain() {
     for (;;) {
-        Transaction::BaseTransaction *transaction;
+        Transaction::BaseTransaction* transaction;
         {
             std::lock_guard queue(queueLock_);
             if (queue_.empty())
@@ -74,7 +79,8 @@ void QuorvelixDevice::Drain() {
     }
 }
 
-void QuorvelixDevice::StopFromIoThread() {
+void
+QuorvelixDevice::StopFromIoThread() {
     {
         std::lock_guard state(stateLock_);
         running_ = false;
@@ -83,7 +89,8 @@ void QuorvelixDevice::StopFromIoThread() {
     Drain();
 }
 
-void QuorvelixDevice::Close() {
+void
+QuorvelixDevice::Close() {
     {
         std::lock_guard state(stateLock_);
         running_ = false;
@@ -101,18 +108,19 @@ void QuorvelixDevice::Close() {
     Drain();
 }
 
-void QuorvelixDevice::Run() {
+void
+QuorvelixDevice::Run() {
     const std::string threadName = "tethra-io-" + std::to_string(id_);
     pthread_setname_np(pthread_self(), threadName.substr(0, 15).c_str());
 
-    platform::serial::SerialPort &port = *port_;
+    platform::serial::SerialPort& port = *port_;
     LineAssembler lineBuffer;
     // Bytes already read from the port but not yet looked at: a line is checked at its line feed,
     // and what follows it waits for the next pass, exactly as with one-byte reads.
     std::array<char, 4096> received;
     size_t receivedStart = 0, receivedEnd = 0;
     auto lastActivity = Clock::now();
-    Transaction::BaseTransaction *current = nullptr;
+    Transaction::BaseTransaction* current = nullptr;
     bool readInFlight = false;
     bool writeInFlight = false;
     bool failed = false;
@@ -135,7 +143,7 @@ void QuorvelixDevice::Run() {
         lastActivity = Clock::now();
         if (!lineBuffer.complete())
             return;
-        const std::string &line = lineBuffer.line();
+        const std::string& line = lineBuffer.line();
         switch (classifyLine(line)) {
         case LineKind::Unsolicited:
             HandleUnsolicited(id_, line, manager_->Callbacks());

@@ -30,16 +30,16 @@ class QuorvelixManager;
 
 class QuorvelixDevice {
 public:
-    QuorvelixDevice(int id, QuorvelixManager *manager);
+    QuorvelixDevice(int id, QuorvelixManager* manager);
     ~QuorvelixDevice();
-    QuorvelixDevice(const QuorvelixDevice &) = delete;
-    QuorvelixDevice &operator=(const QuorvelixDevice &) = delete;
+    QuorvelixDevice(const QuorvelixDevice&) = delete;
+    QuorvelixDevice& operator=(const QuorvelixDevice&) = delete;
 
     /* Opens the port and starts the I/O thread. Throws std::runtime_error with the port's open-failure text.
      */
-    void Open(const std::string &path);
+    void Open(const std::string& path);
     /* Queues a transaction; false when the device is not running. Callers hold the registry lock. */
-    bool Enqueue(Transaction::BaseTransaction *transaction);
+    bool Enqueue(Transaction::BaseTransaction* transaction);
     /* Stops the thread (joined, or detached when called on it), closes the port and ends every queued
      * transaction with status 1. Idempotent. */
     void Close();
@@ -52,15 +52,15 @@ public:
 private:
     void Run();
     void Drain();
-    void PushBack(Transaction::BaseTransaction *transaction);
+    void PushBack(Transaction::BaseTransaction* transaction);
 
     std::unique_ptr<platform::serial::SerialPort> port_;
     std::thread ioThread_;
     std::mutex queueLock_;
-    std::deque<Transaction::BaseTransaction *> queue_;
+    std::deque<Transaction::BaseTransaction*> queue_;
     std::mutex stateLock_;
     std::atomic<bool> running_{false}; // written under stateLock_, read by the I/O thread without it
-    QuorvelixManager *manager_;
+    QuorvelixManager* manager_;
     int id_;
 };
 

@@ -17,23 +17,25 @@ constexpr auto kScanInterval = std::chrono::seconds(1);
 constexpr size_t kInitialPortCapacity = 32;
 
 // Compares `expected` over its own length (at most 9 bytes, NUL-terminated) with text at `at`.
-bool startsWith(const std::string &text, size_t at, const char (&expected)[9]) {
+bool
+startsWith(const std::string& text, size_t at, const char (&expected)[9]) {
     const size_t length = strnlen(expected, sizeof expected);
     return text.compare(at, length, expected, length) == 0;
 }
 
 } // namespace
 
-size_t FindPorts(const std::vector<platform::pnp::Entity> &entities,
-                 const vid_pid_pair_t *pairs,
-                 size_t pairCount,
-                 int *ports,
-                 size_t capacity,
-                 std::vector<std::string> *paths) {
+size_t
+FindPorts(const std::vector<platform::pnp::Entity>& entities,
+          const vid_pid_pair_t* pairs,
+          size_t pairCount,
+          int* ports,
+          size_t capacity,
+          std::vector<std::string>* paths) {
     size_t count = 0;
     if (paths)
         paths->assign(capacity, std::string());
-    for (const platform::pnp::Entity &entity : entities) {
+    for (const platform::pnp::Entity& entity : entities) {
         const size_t com = entity.name.find("(COM");
         const size_t vid = entity.deviceId.find("VID_");
         const size_t pid = entity.deviceId.find("PID_");
@@ -66,14 +68,15 @@ QuorvelixManager::~QuorvelixManager() {
     Deinit();
 }
 
-void QuorvelixManager::Init(const vid_pid_pair_t *pairs,
-                            size_t count,
-                            Tethra::MessageCallback message,
-                            Tethra::MessageTextCallback messageText,
-                            Tethra::ConnectedCallback connected,
-                            Tethra::DisconnectedCallback disconnected,
-                            Tethra::ImuCallback imu,
-                            Tethra::IpdCallback ipd) {
+void
+QuorvelixManager::Init(const vid_pid_pair_t* pairs,
+                       size_t count,
+                       Tethra::MessageCallback message,
+                       Tethra::MessageTextCallback messageText,
+                       Tethra::ConnectedCallback connected,
+                       Tethra::DisconnectedCallback disconnected,
+                       Tethra::ImuCallback imu,
+                       Tethra::IpdCallback ipd) {
     std::lock_guard lifecycle(lifecycleLock_);
     if (initialised_.fetch_or(1) & 1)
         return;
@@ -91,7 +94,8 @@ void QuorvelixManager::Init(const vid_pid_pair_t *pairs,
     scanThread_ = std::thread([this] { ScanLoop(); });
 }
 
-void QuorvelixManager::ScanLoop() {
+void
+QuorvelixManager::ScanLoop() {
     pthread_setname_np(pthread_self(), "tethra-scan");
     std::unique_lock scan(scanLock_);
     while (running_) {
@@ -109,7 +113,8 @@ void QuorvelixManager::ScanLoop() {
     }
 }
 
-std::vector<int> QuorvelixManager::Scan() {
+std::vector<int>
+QuorvelixManager::Scan() {
     const std::vector<platform::pnp::Entity> entities = lister_();
     std::vector<int> ports(kInitialPortCapacity, 0);
     std::vector<std::string> paths;
@@ -126,7 +131,7 @@ std::vector<int> QuorvelixManager::Scan() {
         std::lock_guard registry(registryLock_);
         // A retired device still holds its port until it is reaped; the next scan reopens it.
         auto retiredHas = [this](int id) {
-            for (const auto &device : retired_)
+            for (const auto& device : retired_)
                 if (device->Id() == id)
                     return true;
             return false;
@@ -142,7 +147,7 @@ std::vector<int> QuorvelixManager::Scan() {
         auto device = std::make_shared<QuorvelixDevice>(id, this);
         try {
             device->Open(paths[i]);
-        } catch (const std::exception &error) {
+        } catch (const std::exception& error) {
             writeDiagnostic("QuorvelixManager.cpp", 92, error.what());
             continue;
         }
@@ -160,17 +165,19 @@ std::vector<int> QuorvelixManager::Scan() {
     return added;
 }
 
-void QuorvelixManager::ReapRetired() {
+void
+QuorvelixManager::ReapRetired() {
     std::vector<std::shared_ptr<QuorvelixDevice>> reaped;
     {
         std::lock_guard registry(registryLock_);
         reaped.swap(retired_);
     }
-    for (auto &device : reaped)
+    for (auto& device : reaped)
         device->Close(); // joins the finished I/O thread
 }
 
-void QuorvelixManager::OnDeviceFailed(int id, QuorvelixDevice *device) {
+void
+QuorvelixManager::OnDeviceFailed(int id, QuorvelixDevice* device) {
     bool removed = false;
     {
         std::lock_guard registry(registryLock_);
@@ -188,16 +195,18 @@ void QuorvelixManager::OnDeviceFailed(int id, QuorvelixDevice *device) {
         disconnected_(id);
 }
 
-void QuorvelixManager::GetIds(std::vector<int> &ids) {
+void
+QuorvelixManager::GetIds(std::vector<int>& ids) {
     std::lock_guard registry(registryLock_);
-    for (const auto &entry : registry_)
+    for (const auto& entry : registry_)
         ids.push_back(entry.first);
 }
 
-size_t QuorvelixManager::GetIds(int *ids, size_t capacity) {
+size_t
+QuorvelixManager::GetIds(int* ids, size_t capacity) {
     std::lock_guard registry(registryLock_);
     size_t written = 0;
-    for (const auto &entry : registry_) {
+    for (const auto& entry : registry_) {
         if (written == capacity || !ids)
             break;
         ids[written++] = entry.first;
@@ -205,7 +214,8 @@ size_t QuorvelixManager::GetIds(int *ids, size_t capacity) {
     return registry_.size();
 }
 
-bool QuorvelixManager::Execute(int id, Transaction::BaseTransaction &transaction) {
+bool
+QuorvelixManager::Execute(int id, Transaction::BaseTransaction& transaction) {
     {
         std::lock_guard registry(registryLock_);
         const auto entry = registry_.find(id);
@@ -217,7 +227,8 @@ bool QuorvelixManager::Execute(int id, Transaction::BaseTransaction &transaction
     return true;
 }
 
-void QuorvelixManager::Deinit() {
+void
+QuorvelixManager::Deinit() {
     std::lock_guard lifecycle(lifecycleLock_);
     if (!(initialised_.load() & 1))
         return;
@@ -244,14 +255,15 @@ void QuorvelixManager::Deinit() {
         devices.swap(registry_);
         retired.swap(retired_);
     }
-    for (auto &entry : devices)
+    for (auto& entry : devices)
         entry.second->Close();
-    for (auto &device : retired)
+    for (auto& device : retired)
         device->Close();
     initialised_.fetch_and(~1);
 }
 
-QuorvelixManager &TheManager() {
+QuorvelixManager&
+TheManager() {
     static QuorvelixManager manager;
     return manager;
 }

@@ -31,12 +31,12 @@ namespace tethra {
 /* Counts the entities whose Name contains "(COM" and whose PnPDeviceID matches one of the pairs, and
  * stores the port numbers of the first `capacity` of them in ports (and their nodes in paths, if
  * given). Returns the count, which may exceed capacity. */
-size_t FindPorts(const std::vector<platform::pnp::Entity> &entities,
-                 const vid_pid_pair_t *pairs,
+size_t FindPorts(const std::vector<platform::pnp::Entity>& entities,
+                 const vid_pid_pair_t* pairs,
                  size_t pairCount,
-                 int *ports,
+                 int* ports,
                  size_t capacity,
-                 std::vector<std::string> *paths = nullptr);
+                 std::vector<std::string>* paths = nullptr);
 
 class QuorvelixManager {
 public:
@@ -46,7 +46,7 @@ public:
     explicit QuorvelixManager(EntityLister lister = platform::pnp::listEntities);
     ~QuorvelixManager();
 
-    void Init(const vid_pid_pair_t *pairs,
+    void Init(const vid_pid_pair_t* pairs,
               size_t count,
               Tethra::MessageCallback message,
               Tethra::MessageTextCallback messageText,
@@ -56,17 +56,17 @@ public:
               Tethra::IpdCallback ipd);
     void Deinit();
 
-    void GetIds(std::vector<int> &ids);
-    size_t GetIds(int *ids, size_t capacity);
+    void GetIds(std::vector<int>& ids);
+    size_t GetIds(int* ids, size_t capacity);
     /* Queues the transaction on the device and waits for it to end; false when no running device has the id.
      */
-    bool Execute(int id, Transaction::BaseTransaction &transaction);
+    bool Execute(int id, Transaction::BaseTransaction& transaction);
 
     /* Called by a failing device on its own I/O thread. */
-    void OnDeviceFailed(int id, QuorvelixDevice *device);
+    void OnDeviceFailed(int id, QuorvelixDevice* device);
 
-    const UnsolicitedCallbacks &Callbacks() const { return callbacks_; }
-    const std::chrono::steady_clock::time_point &InitTime() const { return initTime_; }
+    const UnsolicitedCallbacks& Callbacks() const { return callbacks_; }
+    const std::chrono::steady_clock::time_point& InitTime() const { return initTime_; }
 
 private:
     std::vector<int> Scan();
@@ -92,6 +92,6 @@ private:
 };
 
 /* The manager behind the exported functions, made when the library loads. */
-QuorvelixManager &TheManager();
+QuorvelixManager& TheManager();
 
 } // namespace tethra

@@ -17,7 +17,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char *kSourceName = "Transactions.cpp";
+constexpr const char* kSourceName = "Transactions.cpp";
 // Diagnostic line numbers, one per kind of payload.
 constexpr int kIdentReplyLine = 170;
 constexpr int kIpdReplyLine = 205;
@@ -26,7 +26,8 @@ constexpr int kIpdChangeLine = 262;
 
 // A JSON number as a 32-bit value. Integers wrap like a C conversion; a fraction is cut off;
 // anything a 32-bit value cannot hold is refused rather than converted with undefined results.
-int64_t numberAsInteger(const json &value, const char *what) {
+int64_t
+numberAsInteger(const json& value, const char* what) {
     if (value.is_number_unsigned())
         return static_cast<int64_t>(value.get<uint64_t>());
     if (value.is_number_integer())
@@ -40,17 +41,20 @@ int64_t numberAsInteger(const json &value, const char *what) {
     throw std::invalid_argument(std::string(what) + ": type must be number, but is " + value.type_name());
 }
 
-int toInt(const json &value, const char *what) {
+int
+toInt(const json& value, const char* what) {
     return static_cast<int>(numberAsInteger(value, what));
 }
 
-unsigned toUnsigned(const json &value, const char *what) {
+unsigned
+toUnsigned(const json& value, const char* what) {
     return static_cast<unsigned>(numberAsInteger(value, what));
 }
 
 // A quaternion component: the decimal, "0x" hexadecimal or "0" octal image of a double's bits.
-double bitImageToDouble(const json &value) {
-    const std::string &text = value.get_ref<const std::string &>();
+double
+bitImageToDouble(const json& value) {
+    const std::string& text = value.get_ref<const std::string&>();
     const uint64_t bits = std::strtoull(text.c_str(), nullptr, 0);
     double result;
     static_assert(sizeof result == sizeof bits);
@@ -58,7 +62,8 @@ double bitImageToDouble(const json &value) {
     return result;
 }
 
-Tethra::Orientation orientationCode(const std::string &text) {
+Tethra::Orientation
+orientationCode(const std::string& text) {
     if (text == "landscape")
         return Tethra::OrientationLandscape;
     if (text == "landscape-flipped")
@@ -71,13 +76,14 @@ Tethra::Orientation orientationCode(const std::string &text) {
 }
 
 // Keys that are present are read with their type; absent keys leave the field as it was.
-void readPanel(const json &root, const char *key, Tethra::Panel &panel) {
+void
+readPanel(const json& root, const char* key, Tethra::Panel& panel) {
     const auto found = root.find(key);
     if (found == root.end() || !found->is_object()) {
         panel.orientation = Tethra::OrientationUnknown;
         return;
     }
-    const json &object = *found;
+    const json& object = *found;
     if (object.contains("id"))
         panel.id = object["id"].get<std::string>();
     if (object.contains("sn"))
@@ -94,7 +100,8 @@ void readPanel(const json &root, const char *key, Tethra::Panel &panel) {
 }
 
 // The payload after "OK" and the blank that follows it.
-std::string_view payloadAfterOk(const std::string &reply, size_t okPosition) {
+std::string_view
+payloadAfterOk(const std::string& reply, size_t okPosition) {
     const size_t start = std::min(okPosition + 2, reply.size());
     return std::string_view(reply).substr(start);
 }
@@ -103,7 +110,8 @@ std::string_view payloadAfterOk(const std::string &reply, size_t okPosition) {
 
 namespace tethra {
 
-void ParsePanelIpd(std::string_view text, Tethra::Ipd &out) {
+void
+ParsePanelIpd(std::string_view text, Tethra::Ipd& out) {
     const json root = json::parse(text.begin(), text.end());
     out.left = toInt(root.at("left_panel").at("ipd"), "left_panel.ipd");
     out.right = toInt(root.at("right_panel").at("ipd"), "right_panel.ipd");
@@ -112,7 +120,8 @@ void ParsePanelIpd(std::string_view text, Tethra::Ipd &out) {
         out.focus = toInt(root["focus"].at("ipd"), "focus.ipd");
 }
 
-void HandleUnsolicited(int id, const std::string &line, const UnsolicitedCallbacks &callbacks) {
+void
+HandleUnsolicited(int id, const std::string& line, const UnsolicitedCallbacks& callbacks) {
     const auto arrival = std::chrono::steady_clock::now();
     const size_t close = line.find(']');
     std::string_view name, payload;
@@ -123,7 +132,7 @@ void HandleUnsolicited(int id, const std::string &line, const UnsolicitedCallbac
     if (callbacks.imu && name == "IMU") {
         try {
             const json root = json::parse(payload.begin(), payload.end());
-            const json &data = root.at("data");
+            const json& data = root.at("data");
             const double w = bitImageToDouble(data.at("w"));
             const double x = bitImageToDouble(data.at("x"));
             const double y = bitImageToDouble(data.at("y"));
@@ -131,7 +140,7 @@ void HandleUnsolicited(int id, const std::string &line, const UnsolicitedCallbac
             const unsigned seq = data.contains("seq") ? toUnsigned(data["seq"], "seq") : 0;
             const unsigned t = data.contains("t") ? toUnsigned(data["t"], "t") : 0;
             callbacks.imu(id, t, arrival, seq, w, x, y, z);
-        } catch (const std::exception &error) {
+        } catch (const std::exception& error) {
             writeDiagnostic(kSourceName, kImuSampleLine, error.what());
         }
         return;
@@ -141,7 +150,7 @@ void HandleUnsolicited(int id, const std::string &line, const UnsolicitedCallbac
             Tethra::Ipd ipd;
             ParsePanelIpd(payload, ipd);
             callbacks.ipd(id, ipd.left, ipd.right, ipd.focus);
-        } catch (const std::exception &error) {
+        } catch (const std::exception& error) {
             writeDiagnostic(kSourceName, kIpdChangeLine, error.what());
         }
         return;
@@ -156,17 +165,19 @@ void HandleUnsolicited(int id, const std::string &line, const UnsolicitedCallbac
 
 namespace Transaction {
 
-BaseTransaction::BaseTransaction(const std::string *commandText, std::chrono::steady_clock::duration timeout)
+BaseTransaction::BaseTransaction(const std::string* commandText, std::chrono::steady_clock::duration timeout)
     : command(commandText), deadline(std::chrono::steady_clock::now() + timeout),
       done_(completion.get_future()) {
 }
 
 BaseTransaction::~BaseTransaction() = default;
 
-void BaseTransaction::ParseReply(const std::string &, size_t) {
+void
+BaseTransaction::ParseReply(const std::string&, size_t) {
 }
 
-bool BaseTransaction::ConsumeReply(const std::string &line) {
+bool
+BaseTransaction::ConsumeReply(const std::string& line) {
     // The reply repeats the command's name after "[+"; the name ends at the first "]".
     const size_t close = line.find(']');
     const size_t nameLength = close == std::string::npos || close < 2 ? 0 : close - 2;
@@ -186,24 +197,28 @@ bool BaseTransaction::ConsumeReply(const std::string &line) {
     return true;
 }
 
-void BaseTransaction::Finish(int finalStatus) {
+void
+BaseTransaction::Finish(int finalStatus) {
     status = finalStatus;
     completion.set_value(1);
 }
 
-void BaseTransaction::Wait() {
+void
+BaseTransaction::Wait() {
     done_.wait();
 }
 
-TextTransaction::TextTransaction(const std::string &commandText, std::chrono::milliseconds timeout)
+TextTransaction::TextTransaction(const std::string& commandText, std::chrono::milliseconds timeout)
     : BaseTransaction(&commandText, timeout) {
 }
 
-void TextTransaction::ParseReply(const std::string &reply, size_t) {
+void
+TextTransaction::ParseReply(const std::string& reply, size_t) {
     response = reply;
 }
 
-std::string ImuTransaction::CommandText(bool enabled, bool reset, bool magEnabled) {
+std::string
+ImuTransaction::CommandText(bool enabled, bool reset, bool magEnabled) {
     // nlohmann's objects keep their keys sorted and dump() is compact.
     const json flags = {{"enabled", enabled}, {"mag_enabled", magEnabled}, {"reset", reset}};
     return "IMU " + flags.dump() + "\n";
@@ -214,31 +229,33 @@ ImuTransaction::ImuTransaction(bool enabled, bool reset, bool magEnabled)
       text_(CommandText(enabled, reset, magEnabled)) {
 }
 
-IdentTransaction::IdentTransaction(Tethra::Ident &ident)
+IdentTransaction::IdentTransaction(Tethra::Ident& ident)
     : BaseTransaction(&text_, std::chrono::seconds(5)), text_("IDENT\n"), ident_(&ident) {
 }
 
-void IdentTransaction::ParseReply(const std::string &reply, size_t okPosition) {
+void
+IdentTransaction::ParseReply(const std::string& reply, size_t okPosition) {
     try {
         const std::string_view payload = payloadAfterOk(reply, okPosition);
         const json root = json::parse(payload.begin(), payload.end());
         ident_->sn = root.at("sn").get<std::string>();
         readPanel(root, "left_panel", ident_->left);
         readPanel(root, "right_panel", ident_->right);
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         tethra::writeDiagnostic(kSourceName, kIdentReplyLine, error.what());
         status = StatusBadReply;
     }
 }
 
-IpdTransaction::IpdTransaction(Tethra::Ipd &ipd)
+IpdTransaction::IpdTransaction(Tethra::Ipd& ipd)
     : BaseTransaction(&text_, std::chrono::seconds(5)), text_("IPD\n"), ipd_(&ipd) {
 }
 
-void IpdTransaction::ParseReply(const std::string &reply, size_t okPosition) {
+void
+IpdTransaction::ParseReply(const std::string& reply, size_t okPosition) {
     try {
         tethra::ParsePanelIpd(payloadAfterOk(reply, okPosition), *ipd_);
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         tethra::writeDiagnostic(kSourceName, kIpdReplyLine, error.what());
         status = StatusBadReply;
     }

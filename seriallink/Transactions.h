@@ -31,11 +31,11 @@ struct UnsolicitedCallbacks {
 
 /* Dispatches one unsolicited line: IMU samples and IPD changes to their callbacks, anything else
  * (or those without their callback) to the message callbacks. Bad payloads give a diagnostic. */
-void HandleUnsolicited(int id, const std::string &line, const UnsolicitedCallbacks &callbacks);
+void HandleUnsolicited(int id, const std::string& line, const UnsolicitedCallbacks& callbacks);
 
 /* Reads an IPD object ({"left_panel":{"ipd":n},"right_panel":{"ipd":n}[,"focus":{"ipd":n}]}) into out,
  * field by field. Throws std::exception on malformed JSON, a missing key or a wrong type. */
-void ParsePanelIpd(std::string_view json, Tethra::Ipd &out);
+void ParsePanelIpd(std::string_view json, Tethra::Ipd& out);
 
 } // namespace tethra
 
@@ -45,13 +45,13 @@ enum Status { StatusOk = 0, StatusClosed = 1, StatusTimedOut = 2, StatusBadReply
 
 class BaseTransaction {
 public:
-    virtual void ParseReply(const std::string &reply, size_t okPosition);
+    virtual void ParseReply(const std::string& reply, size_t okPosition);
     virtual ~BaseTransaction();
-    BaseTransaction(const BaseTransaction &) = delete;
-    BaseTransaction &operator=(const BaseTransaction &) = delete;
+    BaseTransaction(const BaseTransaction&) = delete;
+    BaseTransaction& operator=(const BaseTransaction&) = delete;
 
     /* Offers a reply line; true when it ended the transaction (its name matched the command). */
-    bool ConsumeReply(const std::string &line);
+    bool ConsumeReply(const std::string& line);
     /* Ends the transaction with a status (1 closed, 2 timed out) and wakes the waiting thread. */
     void Finish(int finalStatus);
     /* Blocks until the transaction has ended. */
@@ -59,11 +59,11 @@ public:
 
     std::promise<int> completion;
     int status = StatusOk;
-    const std::string *command;
+    const std::string* command;
     std::chrono::steady_clock::time_point deadline;
 
 protected:
-    BaseTransaction(const std::string *commandText, std::chrono::steady_clock::duration timeout);
+    BaseTransaction(const std::string* commandText, std::chrono::steady_clock::duration timeout);
 
 private:
     std::future<int> done_;
@@ -71,8 +71,8 @@ private:
 
 class TextTransaction final : public BaseTransaction {
 public:
-    TextTransaction(const std::string &command, std::chrono::milliseconds timeout);
-    void ParseReply(const std::string &reply, size_t okPosition) override;
+    TextTransaction(const std::string& command, std::chrono::milliseconds timeout);
+    void ParseReply(const std::string& reply, size_t okPosition) override;
     std::string response;
 };
 
@@ -88,22 +88,22 @@ private:
 
 class IdentTransaction final : public BaseTransaction {
 public:
-    explicit IdentTransaction(Tethra::Ident &ident);
-    void ParseReply(const std::string &reply, size_t okPosition) override;
+    explicit IdentTransaction(Tethra::Ident& ident);
+    void ParseReply(const std::string& reply, size_t okPosition) override;
 
 private:
     std::string text_;
-    Tethra::Ident *ident_;
+    Tethra::Ident* ident_;
 };
 
 class IpdTransaction final : public BaseTransaction {
 public:
-    explicit IpdTransaction(Tethra::Ipd &ipd);
-    void ParseReply(const std::string &reply, size_t okPosition) override;
+    explicit IpdTransaction(Tethra::Ipd& ipd);
+    void ParseReply(const std::string& reply, size_t okPosition) override;
 
 private:
     std::string text_;
-    Tethra::Ipd *ipd_;
+    Tethra::Ipd* ipd_;
 };
 
 } // namespace Transaction

@@ -11,25 +11,25 @@ using tethra::TheManager;
 
 namespace Tethra {
 
-void Init(const vid_pid_pair_t *pairs,
-          size_t count,
-          MessageCallback message,
-          MessageTextCallback messageText,
-          ConnectedCallback connected,
-          DisconnectedCallback disconnected,
-          ImuCallback imu,
-          IpdCallback ipd) {
+void
+Init(const vid_pid_pair_t* pairs,
+     size_t count,
+     MessageCallback message,
+     MessageTextCallback messageText,
+     ConnectedCallback connected,
+     DisconnectedCallback disconnected,
+     ImuCallback imu,
+     IpdCallback ipd) {
     TheManager().Init(pairs, count, message, messageText, connected, disconnected, imu, ipd);
 }
 
-void GetIds(std::vector<int> &ids) {
+void
+GetIds(std::vector<int>& ids) {
     TheManager().GetIds(ids);
 }
 
-bool SendCmd(int id,
-             const std::string &cmd,
-             std::string &response,
-             const std::chrono::milliseconds &timeout) {
+bool
+SendCmd(int id, const std::string& cmd, std::string& response, const std::chrono::milliseconds& timeout) {
     Transaction::TextTransaction transaction(cmd, timeout);
     if (!TheManager().Execute(id, transaction))
         return false;
@@ -37,22 +37,26 @@ bool SendCmd(int id,
     return transaction.status == Transaction::StatusOk;
 }
 
-bool GetIdent(int id, Ident &ident) {
+bool
+GetIdent(int id, Ident& ident) {
     Transaction::IdentTransaction transaction(ident);
     return TheManager().Execute(id, transaction) && transaction.status == Transaction::StatusOk;
 }
 
-bool GetIpd(int id, Ipd &ipd) {
+bool
+GetIpd(int id, Ipd& ipd) {
     Transaction::IpdTransaction transaction(ipd);
     return TheManager().Execute(id, transaction) && transaction.status == Transaction::StatusOk;
 }
 
-bool Imu(int id, bool enabled, bool reset, bool mag_enabled) {
+bool
+Imu(int id, bool enabled, bool reset, bool mag_enabled) {
     Transaction::ImuTransaction transaction(enabled, reset, mag_enabled);
     return TheManager().Execute(id, transaction) && transaction.status == Transaction::StatusOk;
 }
 
-const std::chrono::steady_clock::time_point &GetTimePoint() {
+const std::chrono::steady_clock::time_point&
+GetTimePoint() {
     return TheManager().InitTime();
 }
 
@@ -60,23 +64,27 @@ const std::chrono::steady_clock::time_point &GetTimePoint() {
 
 extern "C" {
 
-TETHRA_API void Init(const vid_pid_pair_t *pairs,
-                     size_t count,
-                     void (*message)(int, const char *),
-                     void (*connected)(int),
-                     void (*disconnected)(int)) {
+TETHRA_API void
+Init(const vid_pid_pair_t* pairs,
+     size_t count,
+     void (*message)(int, const char*),
+     void (*connected)(int),
+     void (*disconnected)(int)) {
     TheManager().Init(pairs, count, nullptr, message, connected, disconnected, nullptr, nullptr);
 }
 
-TETHRA_API void Deinit(void) {
+TETHRA_API void
+Deinit(void) {
     TheManager().Deinit();
 }
 
-TETHRA_API size_t GetIds(int *ids, size_t capacity) {
+TETHRA_API size_t
+GetIds(int* ids, size_t capacity) {
     return TheManager().GetIds(ids, capacity);
 }
 
-TETHRA_API bool SendCmd(int id, const char *cmd, char *response, size_t responseLen, int timeoutMs) {
+TETHRA_API bool
+SendCmd(int id, const char* cmd, char* response, size_t responseLen, int timeoutMs) {
     if (!cmd)
         return false;
     const std::string command(cmd);
@@ -91,7 +99,8 @@ TETHRA_API bool SendCmd(int id, const char *cmd, char *response, size_t response
     return transaction.status == Transaction::StatusOk;
 }
 
-TETHRA_API bool Test(unsigned number, const char *text, char *out, size_t outLen) {
+TETHRA_API bool
+Test(unsigned number, const char* text, char* out, size_t outLen) {
     if (!out && outLen != 0)
         return false;
     const int length = std::snprintf(out, outLen, "you gave me number: %d, string: %s",
@@ -99,7 +108,8 @@ TETHRA_API bool Test(unsigned number, const char *text, char *out, size_t outLen
     return length >= 0 && static_cast<size_t>(length) < outLen;
 }
 
-TETHRA_API int TestSimple(int a, int b) {
+TETHRA_API int
+TestSimple(int a, int b) {
     // Wraps like the two's-complement addition callers expect, without signed overflow.
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }

@@ -5,10 +5,11 @@
 
 namespace platform::pnp {
 
-std::vector<Entity> listEntities() {
+std::vector<Entity>
+listEntities() {
     std::vector<Entity> entities = listUdevSerialPorts();
-    if (const char *ports = std::getenv("TETHRA_PORTS")) {
-        for (Entity &entity : parseVirtualPorts(ports))
+    if (const char* ports = std::getenv("TETHRA_PORTS")) {
+        for (Entity& entity : parseVirtualPorts(ports))
             entities.push_back(std::move(entity));
     }
     return entities;

@@ -13,7 +13,8 @@ namespace platform::pnp {
 
 namespace {
 
-bool parseNumber(std::string_view text, int base, unsigned long &out) {
+bool
+parseNumber(std::string_view text, int base, unsigned long& out) {
     if (text.empty())
         return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
@@ -21,7 +22,8 @@ bool parseNumber(std::string_view text, int base, unsigned long &out) {
 }
 
 // Four upper-case hex digits, as Windows spells ids.
-bool parseUsbId(std::string_view text, std::string &out) {
+bool
+parseUsbId(std::string_view text, std::string& out) {
     unsigned long value = 0;
     if (text.size() > 4 || !parseNumber(text, 16, value))
         return false;
@@ -32,7 +34,8 @@ bool parseUsbId(std::string_view text, std::string &out) {
 }
 
 // Scans run every second: say each bad entry once, not once a second.
-void warnOnce(std::string_view entry) {
+void
+warnOnce(std::string_view entry) {
     static std::mutex mutex;
     static std::set<std::string, std::less<>> warned;
     std::lock_guard lock(mutex);
@@ -41,7 +44,8 @@ void warnOnce(std::string_view entry) {
                   << "\" (expected <n>=<path>[@<VID>:<PID>])\n";
 }
 
-bool parseEntry(std::string_view entry, Entity &out) {
+bool
+parseEntry(std::string_view entry, Entity& out) {
     const size_t equals = entry.find('=');
     unsigned long number = 0;
     if (equals == std::string_view::npos || !parseNumber(entry.substr(0, equals), 10, number) ||
@@ -73,7 +77,8 @@ bool parseEntry(std::string_view entry, Entity &out) {
 
 } // namespace
 
-std::vector<Entity> parseVirtualPorts(std::string_view text) {
+std::vector<Entity>
+parseVirtualPorts(std::string_view text) {
     std::vector<Entity> entities;
     while (!text.empty()) {
         const size_t semicolon = text.find(';');

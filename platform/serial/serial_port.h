@@ -35,16 +35,16 @@ public:
      * "cannot open port: %s, reason: %s", "cannot BuildCommDCB port: %s, reason: %s",
      * "cannot SetCommState port: %s, reason: %s", "cannot SetCommTimeouts port: %s, reason: %s",
      * "cannot CreateEvent userEvent port: %s, reason: %s", filled with the path and the system's reason. */
-    explicit SerialPort(const std::string &path);
+    explicit SerialPort(const std::string& path);
     ~SerialPort();
-    SerialPort(const SerialPort &) = delete;
-    SerialPort &operator=(const SerialPort &) = delete;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
 
-    const std::string &path() const { return path_; }
+    const std::string& path() const { return path_; }
 
     /* Reads what has arrived, up to capacity bytes. Done with got > 0; Pending when nothing
      * has arrived; Failed on an error or at end of input (the device hung up). */
-    IoStatus read(char *buffer, size_t capacity, size_t &got);
+    IoStatus read(char* buffer, size_t capacity, size_t& got);
 
     /* Starts writing all of data (copied). Done when all of it went out, Pending when some
      * remains for continueWrite(), Failed on an error. */

@@ -22,7 +22,8 @@ namespace platform::serial {
 
 namespace {
 
-[[noreturn]] void throwOpenError(const char *format, const std::string &path, int code) {
+[[noreturn]] void
+throwOpenError(const char* format, const std::string& path, int code) {
     const std::string reason = errorText(code);
     const int size = std::snprintf(nullptr, 0, format, path.c_str(), reason.c_str());
     std::string text(static_cast<size_t>(size), '\0');
@@ -30,7 +31,8 @@ namespace {
     throw std::runtime_error(text);
 }
 
-void configureRaw9600(termios &tio) {
+void
+configureRaw9600(termios& tio) {
     cfmakeraw(&tio);
     cfsetispeed(&tio, B9600);
     cfsetospeed(&tio, B9600);
@@ -45,10 +47,11 @@ void configureRaw9600(termios &tio) {
 
 } // namespace
 
-std::string errorText(int code) {
+std::string
+errorText(int code) {
     char buffer[512];
     // GNU strerror_r may return a static string instead of filling the buffer.
-    const char *text = strerror_r(code, buffer, sizeof buffer);
+    const char* text = strerror_r(code, buffer, sizeof buffer);
     std::string result = text ? text : "";
     if (!result.empty() && result.back() == '\n')
         result.pop_back();
@@ -57,7 +60,7 @@ std::string errorText(int code) {
     return result;
 }
 
-SerialPort::SerialPort(const std::string &path) : path_(path) {
+SerialPort::SerialPort(const std::string& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
         throwOpenError("cannot open port: %s, reason: %s", path_, errno);
@@ -106,7 +109,8 @@ SerialPort::~SerialPort() {
     closeAll();
 }
 
-void SerialPort::closeAll() {
+void
+SerialPort::closeAll() {
     if (fd_ >= 0) {
         // The exclusive flag outlives this descriptor while others keep the tty open.
         if (exclusive_)
@@ -118,7 +122,8 @@ void SerialPort::closeAll() {
     fd_ = wakeFd_ = -1;
 }
 
-IoStatus SerialPort::read(char *buffer, size_t capacity, size_t &got) {
+IoStatus
+SerialPort::read(char* buffer, size_t capacity, size_t& got) {
     got = 0;
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, capacity);
@@ -140,17 +145,20 @@ IoStatus SerialPort::read(char *buffer, size_t capacity, size_t &got) {
     }
 }
 
-IoStatus SerialPort::write(std::string_view data) {
+IoStatus
+SerialPort::write(std::string_view data) {
     pendingWrite_.assign(data);
     pendingOffset_ = 0;
     return writeSome();
 }
 
-IoStatus SerialPort::continueWrite() {
+IoStatus
+SerialPort::continueWrite() {
     return writeSome();
 }
 
-IoStatus SerialPort::writeSome() {
+IoStatus
+SerialPort::writeSome() {
     while (pendingOffset_ < pendingWrite_.size()) {
         const ssize_t n =
             ::write(fd_, pendingWrite_.data() + pendingOffset_, pendingWrite_.size() - pendingOffset_);
@@ -170,7 +178,8 @@ IoStatus SerialPort::writeSome() {
     return IoStatus::Done;
 }
 
-WaitResult SerialPort::wait(bool wantRead, int timeoutMs) {
+WaitResult
+SerialPort::wait(bool wantRead, int timeoutMs) {
     WaitResult result;
     pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {fd_, 0, 0}};
     if (wantRead)
@@ -206,7 +215,8 @@ WaitResult SerialPort::wait(bool wantRead, int timeoutMs) {
     return result;
 }
 
-void SerialPort::wake() {
+void
+SerialPort::wake() {
     const uint64_t one = 1;
     // A full counter still wakes the waiter, so a failed write loses nothing.
     (void)!::write(wakeFd_, &one, sizeof one);

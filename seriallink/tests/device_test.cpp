@@ -16,11 +16,13 @@ using Clock = std::chrono::steady_clock;
 std::atomic<int> gUnsolicited{0};
 std::atomic<int> gDisconnected{-1};
 
-void countMessage(int, const char *) {
+void
+countMessage(int, const char*) {
     ++gUnsolicited;
 }
 
-void noteDisconnected(int id) {
+void
+noteDisconnected(int id) {
     gDisconnected = id;
 }
 
@@ -128,7 +130,7 @@ TEST_F(DeviceTest, ClosingEndsEveryQueuedTransactionAsClosed) {
     }
     EXPECT_EQ(peer.readLine(), "IDENT\n"); // the first is current, the others queued
     device->Close();
-    for (auto &transaction : transactions) {
+    for (auto& transaction : transactions) {
         transaction->Wait();
         EXPECT_EQ(transaction->status, Transaction::StatusClosed);
     }
@@ -150,11 +152,11 @@ TEST(DeviceOpen, FailuresNameThePortAndTheSystemsReason) {
         {"/nonexistent/tty", "cannot open port: /nonexistent/tty, reason: No such file or directory"},
         {"/dev/null", "cannot BuildCommDCB port: /dev/null, reason: Inappropriate ioctl for device"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         try {
             second.Open(c.path);
             ADD_FAILURE() << "opened " << c.path;
-        } catch (const std::runtime_error &error) {
+        } catch (const std::runtime_error& error) {
             EXPECT_EQ(error.what(), c.message);
         }
     }

@@ -13,7 +13,7 @@ using tethra::LineAssembler;
 using tethra::LineKind;
 
 struct FramingCase {
-    const char *line;
+    const char* line;
     LineKind kind;
 };
 
@@ -40,7 +40,7 @@ const FramingCase kCases[] = {
 };
 
 TEST(Framing, ClassifiesLinesAsTheProtocolGrammarDoes) {
-    for (const auto &c : kCases)
+    for (const auto& c : kCases)
         EXPECT_EQ(classifyLine(c.line), c.kind) << "line: " << c.line;
 }
 

@@ -28,7 +28,7 @@ struct Events {
         }
         changed.notify_all();
     }
-    bool waitFor(const std::string &event, std::chrono::milliseconds limit) {
+    bool waitFor(const std::string& event, std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, limit,
                                 [&] { return std::find(seen.begin(), seen.end(), event) != seen.end(); });
@@ -40,27 +40,31 @@ struct Events {
 };
 Events gEvents;
 
-void onConnected(int id) {
+void
+onConnected(int id) {
     gEvents.add("connected " + std::to_string(id));
 }
-void onDisconnected(int id) {
+void
+onDisconnected(int id) {
     gEvents.add("disconnected " + std::to_string(id));
 }
 std::atomic<int> gImuSamples{0};
 std::atomic<unsigned> gLastSeq{0};
-void onImu(int, unsigned, Clock::time_point, unsigned seq, double, double, double, double) {
+void
+onImu(int, unsigned, Clock::time_point, unsigned seq, double, double, double, double) {
     ++gImuSamples;
     gLastSeq = seq;
 }
 std::atomic<int> gIpdLeft{0};
-void onIpd(int, int left, int, int) {
+void
+onIpd(int, int left, int, int) {
     gIpdLeft = left;
 }
 
 // The ports a test plugs in: port number -> node, read by the manager's scans.
 class Ports {
 public:
-    void plug(int number, const std::string &path) {
+    void plug(int number, const std::string& path) {
         std::lock_guard lock(mutex_);
         ports_[number] = path;
     }
@@ -71,7 +75,7 @@ public:
     std::vector<platform::pnp::Entity> list() {
         std::lock_guard lock(mutex_);
         std::vector<platform::pnp::Entity> entities;
-        for (const auto &[number, path] : ports_)
+        for (const auto& [number, path] : ports_)
             entities.push_back(
                 {"Headset (COM" + std::to_string(number) + ")", "USB\\VID_1D6B&PID_0008\\S", path});
         return entities;

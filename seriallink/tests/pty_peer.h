@@ -29,9 +29,9 @@ public:
         close(master_);
         close(slave_);
     }
-    const std::string &path() const { return path_; }
+    const std::string& path() const { return path_; }
 
-    void write(const std::string &bytes) {
+    void write(const std::string& bytes) {
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);

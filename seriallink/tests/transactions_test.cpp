@@ -10,7 +10,8 @@ namespace {
 using Transaction::StatusBadReply;
 using Transaction::StatusOk;
 
-std::string captured(const std::function<void()> &action) {
+std::string
+captured(const std::function<void()>& action) {
     testing::internal::CaptureStderr();
     action();
     return testing::internal::GetCapturedStderr();
@@ -79,7 +80,7 @@ TEST(Transactions, IdentKeepsFieldsTheReplyLacks) {
 }
 
 TEST(Transactions, BadIdentPayloadsEndAsBadReplyWithADiagnostic) {
-    const char *replies[] = {
+    const char* replies[] = {
         "[+IDENT] OK {\"left_panel\":{}}\n",                          // no "sn"
         "[+IDENT] OK {\"sn\":5}\n",                                   // "sn" not a string
         "[+IDENT] OK {\"sn\":\"H\",\"left_panel\":{\"sn\":\"7\"}}\n", // panel sn not a number
@@ -87,7 +88,7 @@ TEST(Transactions, BadIdentPayloadsEndAsBadReplyWithADiagnostic) {
         "[+IDENT] OK {\"sn\":\n",                                     // malformed
         "[+IDENT] OK\n",                                              // no payload
     };
-    for (const char *reply : replies) {
+    for (const char* reply : replies) {
         Tethra::Ident ident;
         Transaction::IdentTransaction transaction(ident);
         const std::string err = captured([&] { EXPECT_TRUE(transaction.ConsumeReply(reply)); });
@@ -98,7 +99,7 @@ TEST(Transactions, BadIdentPayloadsEndAsBadReplyWithADiagnostic) {
 
 TEST(Transactions, IpdFocusIsOptionalButMustBeCompleteWhenPresent) {
     struct Case {
-        const char *payload;
+        const char* payload;
         bool ok;
         Tethra::Ipd expected;
     } cases[] = {
@@ -110,7 +111,7 @@ TEST(Transactions, IpdFocusIsOptionalButMustBeCompleteWhenPresent) {
         {"{\"left_panel\":{\"ipd\":10}}", false, {10, 0, -1}},
         {"{\"left_panel\":{\"ipd\":\"10\"},\"right_panel\":{\"ipd\":20}}", false, {0, 0, -1}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Tethra::Ipd ipd;
         Transaction::IpdTransaction transaction(ipd);
         const std::string err =
@@ -145,10 +146,10 @@ struct Recorder {
         calls.push_back("ipd " + std::to_string(id) + " " + std::to_string(left) + " " +
                         std::to_string(right) + " " + std::to_string(focus));
     }
-    static void message(int id, const std::string &line) {
+    static void message(int id, const std::string& line) {
         calls.push_back("msg " + std::to_string(id) + " " + line);
     }
-    static void text(int id, const char *line) { calls.push_back("txt " + std::to_string(id) + " " + line); }
+    static void text(int id, const char* line) { calls.push_back("txt " + std::to_string(id) + " " + line); }
 };
 
 TEST(Unsolicited, ImuComponentsAreBitImagesInAnyBase) {

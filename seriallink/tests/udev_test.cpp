@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The headset on USB port 1-<n> as /dev/ttyACM<n>.
-const char *kHeadsetTty = R"(P: /devices/usb1/1-N/1-N:1.0/tty/ttyACMN
+const char* kHeadsetTty = R"(P: /devices/usb1/1-N/1-N:1.0/tty/ttyACMN
 N: ttyACMN
 E: DEVNAME=/dev/ttyACMN
 E: SUBSYSTEM=tty
@@ -40,7 +40,7 @@ A: product=Headset
 A: serial=ab01
 )";
 
-const char *kOtherTtys = R"(P: /devices/usb1/1-3/1-3:1.0/tty/ttyACM6
+const char* kOtherTtys = R"(P: /devices/usb1/1-3/1-3:1.0/tty/ttyACM6
 N: ttyACM6
 E: DEVNAME=/dev/ttyACM6
 E: SUBSYSTEM=tty
@@ -61,10 +61,11 @@ E: DEVNAME=/dev/ttyS0
 E: SUBSYSTEM=tty
 )";
 
-const char *kHeadsetSysPath = "/sys/devices/usb1/1-5/1-5:1.0/tty/ttyACM5";
+const char* kHeadsetSysPath = "/sys/devices/usb1/1-5/1-5:1.0/tty/ttyACM5";
 
 // Fills the placeholders "1-N" and "ACMN" of a description with the number n.
-std::string withNumber(const std::string &text, int n) {
+std::string
+withNumber(const std::string& text, int n) {
     std::string result;
     for (size_t i = 0; i < text.size(); ++i) {
         const bool placeholder = text[i] == 'N' && i > 0 && (text[i - 1] == '-' || text[i - 1] == 'M');
@@ -76,12 +77,12 @@ std::string withNumber(const std::string &text, int n) {
 class UdevTest : public testing::Test {
 protected:
     void SetUp() override {
-        const char *preload = std::getenv("LD_PRELOAD");
+        const char* preload = std::getenv("LD_PRELOAD");
         if (!preload || !std::strstr(preload, "umockdev-preload"))
             GTEST_SKIP() << "needs umockdev-wrapper";
         testbed = umockdev_testbed_new();
         addHeadset();
-        GError *error = nullptr;
+        GError* error = nullptr;
         ASSERT_TRUE(umockdev_testbed_add_from_string(testbed, kOtherTtys, &error));
     }
     void TearDown() override {
@@ -91,7 +92,7 @@ protected:
     // Adds the headset as /dev/ttyACM<n> (the test bed cannot reuse a node name once removed).
     void addHeadset(int n = 5) {
         const std::string description = withNumber(kHeadsetTty, n);
-        GError *error = nullptr;
+        GError* error = nullptr;
         ASSERT_TRUE(umockdev_testbed_add_from_string(testbed, description.c_str(), &error))
             << (error ? error->message : "");
     }
@@ -101,7 +102,7 @@ protected:
     }
     // Unplugging sends no event and leaves the pty open: do both, as the kernel would. The headset's
     // own copy of the descriptor must be gone first, or the port stays up.
-    void unplugHeadset(hmdsim::Simulator &headset) {
+    void unplugHeadset(hmdsim::Simulator& headset) {
         umockdev_testbed_uevent(testbed, kHeadsetSysPath, "remove");
         headset.stop();
         const int fd = headsetEnd();
@@ -110,13 +111,13 @@ protected:
         dup2(null, fd); // hangs the port up without closing the descriptor the test bed owns
         close(null);
     }
-    UMockdevTestbed *testbed = nullptr;
+    UMockdevTestbed* testbed = nullptr;
 };
 
 TEST_F(UdevTest, ReportsUsbSerialPortsInTheEntityTextShapes) {
     const auto entities = platform::pnp::listUdevSerialPorts();
     ASSERT_EQ(entities.size(), 2u);
-    const auto &headset = entities[0].name.find("COM5") != std::string::npos ? entities[0] : entities[1];
+    const auto& headset = entities[0].name.find("COM5") != std::string::npos ? entities[0] : entities[1];
     EXPECT_EQ(headset.name, "Headset (COM5)");
     EXPECT_EQ(headset.deviceId, "USB\\VID_1D6B&PID_0008\\AB01");
     EXPECT_EQ(headset.path, "/dev/ttyACM5");
@@ -126,7 +127,8 @@ std::mutex gMutex;
 std::condition_variable gChanged;
 std::vector<std::string> gEvents;
 
-void note(const std::string &event) {
+void
+note(const std::string& event) {
     {
         std::lock_guard lock(gMutex);
         gEvents.push_back(event);
@@ -134,7 +136,8 @@ void note(const std::string &event) {
     gChanged.notify_all();
 }
 
-bool waitFor(const std::string &event, std::chrono::milliseconds limit) {
+bool
+waitFor(const std::string& event, std::chrono::milliseconds limit) {
     std::unique_lock lock(gMutex);
     return gChanged.wait_for(
         lock, limit, [&] { return std::find(gEvents.begin(), gEvents.end(), event) != gEvents.end(); });

@@ -23,7 +23,8 @@ namespace hmdsim {
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
-std::string bitImage(double value) {
+std::string
+bitImage(double value) {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return std::to_string(bits);
@@ -33,11 +34,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string systemError(const char *what) {
+std::string
+systemError(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
-void makeRaw(int fd) {
+void
+makeRaw(int fd) {
     termios tio{};
     if (tcgetattr(fd, &tio) == 0) {
         cfmakeraw(&tio);
@@ -45,7 +48,8 @@ void makeRaw(int fd) {
     }
 }
 
-json panelJson(const PanelIdentity &panel) {
+json
+panelJson(const PanelIdentity& panel) {
     json object = {{"id", panel.id},
                    {"sn", panel.sn},
                    {"dpsn", panel.dpsn},
@@ -59,7 +63,7 @@ json panelJson(const PanelIdentity &panel) {
 } // namespace
 
 struct Simulator::Impl {
-    Simulator &owner;
+    Simulator& owner;
     Config config;
 
     mutable std::mutex mutex; // guards everything below that other threads touch
@@ -86,7 +90,7 @@ struct Simulator::Impl {
     Clock::time_point masterQuietUntil;
     int ipdStep = 20;
 
-    Impl(Simulator &s, Config c) : owner(s), config(std::move(c)) {
+    Impl(Simulator& s, Config c) : owner(s), config(std::move(c)) {
         wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (wakeFd < 0)
             throw std::runtime_error(systemError("eventfd"));
@@ -179,11 +183,15 @@ struct Simulator::Impl {
         return faults.erase(fault) != 0;
     }
 
-    // Writes all bytes, waiting a little for room; a host that does not read loses what does not fit.
-    bool writeAll(int fd, const char *data, size_t size, int patienceMs) {
+    // Writes all bytes. Before the first byte goes out it waits at most patienceMs for room (a host
+    // that does not read loses what does not fit); once a line has started it is always finished,
+    // so the host never sees half a line followed by the next one.
+    bool writeAll(int fd, const char* data, size_t size, int patienceMs) {
+        bool started = false;
         while (size > 0) {
             const ssize_t n = ::write(fd, data, size);
             if (n > 0) {
+                started = true;
                 data += n;
                 size -= static_cast<size_t>(n);
                 continue;
@@ -192,7 +200,7 @@ struct Simulator::Impl {
                 continue;
             if (n < 0 && errno == EAGAIN) {
                 pollfd p{fd, POLLOUT, 0};
-                if (::poll(&p, 1, patienceMs) <= 0)
+                if (::poll(&p, 1, started ? 1000 : patienceMs) <= 0)
                     return false;
                 continue;
             }
@@ -201,7 +209,7 @@ struct Simulator::Impl {
         return true;
     }
 
-    bool send(const std::string &bytes, int patienceMs = 200) {
+    bool send(const std::string& bytes, int patienceMs = 200) {
         const int fd = masterFd;
         if (fd < 0)
             return false;
@@ -238,7 +246,7 @@ struct Simulator::Impl {
         return payload;
     }
 
-    void reply(std::string name, const std::string &payload) {
+    void reply(std::string name, const std::string& payload) {
         if (takeFault(Fault::NoReply))
             return;
         if (takeFault(Fault::WrongName))
@@ -252,7 +260,7 @@ struct Simulator::Impl {
         send(line + "\r\n");
     }
 
-    void handleCommand(const std::string &text) {
+    void handleCommand(const std::string& text) {
         {
             std::lock_guard lock(mutex);
             received.push_back({text, Clock::now()});
@@ -264,7 +272,7 @@ struct Simulator::Impl {
             return; // keepalive
         const size_t blank = body.find(' ');
         std::string name = body.substr(0, blank);
-        for (char &c : name)
+        for (char& c : name)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const std::string argument = blank == std::string::npos ? "" : body.substr(blank + 1);
         if (name == "IDENT")
@@ -285,7 +293,7 @@ struct Simulator::Impl {
         }
     }
 
-    void handleImu(const std::string &argument) {
+    void handleImu(const std::string& argument) {
         const json flags = json::parse(argument, nullptr, false);
         if (!flags.is_object() || !flags.value("enabled", json()).is_boolean()) {
             send("[+IMU] ERROR bad arguments\r\n");
@@ -426,7 +434,7 @@ struct Simulator::Impl {
         }
     }
 
-    void consumeInput(const char *data, size_t size) {
+    void consumeInput(const char* data, size_t size) {
         for (size_t i = 0; i < size; ++i) {
             if (data[i] != '\n') {
                 if (inputLine.size() < 65536)
@@ -494,28 +502,33 @@ Simulator::~Simulator() {
     stop();
 }
 
-std::string Simulator::openPty() {
+std::string
+Simulator::openPty() {
     return impl_->openPty();
 }
 
-void Simulator::adoptFd(int fd) {
+void
+Simulator::adoptFd(int fd) {
     impl_->adoptFd(fd);
 }
 
-void Simulator::linkTo(const std::string &link) {
+void
+Simulator::linkTo(const std::string& link) {
     std::lock_guard lock(impl_->mutex);
     impl_->link = link;
     impl_->relinkLocked();
 }
 
-void Simulator::start() {
+void
+Simulator::start() {
     if (impl_->thread.joinable())
         return;
     impl_->stopping = false;
     impl_->thread = std::thread([this] { impl_->run(); });
 }
 
-void Simulator::stop() {
+void
+Simulator::stop() {
     impl_->stopping = true;
     impl_->wake();
     if (impl_->thread.joinable())
@@ -523,36 +536,42 @@ void Simulator::stop() {
     impl_->closePty();
 }
 
-std::string Simulator::slavePath() const {
+std::string
+Simulator::slavePath() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->slavePath;
 }
 
-void Simulator::hangUp() {
+void
+Simulator::hangUp() {
     impl_->onThread([this] {
         imuEnabled_ = false;
         impl_->closePty();
     });
 }
 
-std::string Simulator::plugIn() {
+std::string
+Simulator::plugIn() {
     std::string path;
     impl_->onThread([this, &path] { path = impl_->openPty(); });
     return path;
 }
 
-void Simulator::setIpd(int left, int right, int focus) {
+void
+Simulator::setIpd(int left, int right, int focus) {
     std::lock_guard lock(impl_->mutex);
     impl_->config.ipdLeft = left;
     impl_->config.ipdRight = right;
     impl_->config.ipdFocus = focus;
 }
 
-void Simulator::sendIpdChange() {
+void
+Simulator::sendIpdChange() {
     sendRaw("[IPD] " + impl_->ipdPayload() + "\r\n");
 }
 
-void Simulator::sendRaw(const std::string &bytes) {
+void
+Simulator::sendRaw(const std::string& bytes) {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->outbox.push_back(bytes);
@@ -562,17 +581,20 @@ void Simulator::sendRaw(const std::string &bytes) {
         impl_->flushOutbox();
 }
 
-void Simulator::setMotion(Motion motion) {
+void
+Simulator::setMotion(Motion motion) {
     std::lock_guard lock(impl_->mutex);
     impl_->config.motion = motion;
 }
 
-void Simulator::setImuRate(double hz) {
+void
+Simulator::setImuRate(double hz) {
     std::lock_guard lock(impl_->mutex);
     impl_->config.imuRateHz = hz;
 }
 
-void Simulator::inject(Fault fault) {
+void
+Simulator::inject(Fault fault) {
     if (fault == Fault::EndlessLine) {
         sendRaw("[IMU] " + std::string(endlessLineBytes, 'x'));
         return;
@@ -581,17 +603,20 @@ void Simulator::inject(Fault fault) {
     impl_->faults.insert(fault);
 }
 
-void Simulator::clearFaults() {
+void
+Simulator::clearFaults() {
     std::lock_guard lock(impl_->mutex);
     impl_->faults.clear();
 }
 
-std::vector<ReceivedLine> Simulator::received() const {
+std::vector<ReceivedLine>
+Simulator::received() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->received;
 }
 
-std::array<double, 4> Simulator::orientationAt(std::chrono::steady_clock::time_point at) const {
+std::array<double, 4>
+Simulator::orientationAt(std::chrono::steady_clock::time_point at) const {
     return impl_->orientationAt(at);
 }
 

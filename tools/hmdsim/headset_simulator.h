@@ -77,8 +77,8 @@ class Simulator {
 public:
     explicit Simulator(Config config = {});
     ~Simulator();
-    Simulator(const Simulator &) = delete;
-    Simulator &operator=(const Simulator &) = delete;
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
 
     /* Opens a new pty in raw mode; returns the slave path. Throws std::runtime_error.
      * openPty() and adoptFd() are for before start(); afterwards plugIn() opens a new pty. */
@@ -86,7 +86,7 @@ public:
     /* Serves an already open descriptor (for example a pty master from a test bed); takes ownership. */
     void adoptFd(int fd);
     /* Makes `link` a symbolic link to the slave path (replacing an old link); removed at hang-up and stop. */
-    void linkTo(const std::string &link);
+    void linkTo(const std::string& link);
 
     void start();
     void stop();
@@ -103,7 +103,7 @@ public:
     /* Sends an unsolicited IPD change line with the current values. */
     void sendIpdChange();
     /* Sends any raw bytes as they are. */
-    void sendRaw(const std::string &bytes);
+    void sendRaw(const std::string& bytes);
     void setMotion(Motion motion);
     void setImuRate(double hz);
 

@@ -20,11 +20,12 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 
-void onSignal(int) {
+void
+onSignal(int) {
     gStop = 1;
 }
 
-const char *kUsage = R"(usage: hmdsim [options]
+const char* kUsage = R"(usage: hmdsim [options]
   --link PATH            also make PATH a symbolic link to the pty (removed on hang-up and exit)
   --port PATH            serve an existing terminal device instead of opening a pty
   --rate HZ              IMU samples per second while streaming (default 1000)
@@ -45,7 +46,8 @@ control commands on standard input, one per line:
   fault noreply|wrongname|nook|malformed|trickle|endless | clear | hangup | plugin | quit
 )";
 
-std::vector<std::string> splitList(const std::string &text) {
+std::vector<std::string>
+splitList(const std::string& text) {
     std::vector<std::string> parts;
     std::stringstream stream(text);
     std::string part;
@@ -54,7 +56,8 @@ std::vector<std::string> splitList(const std::string &text) {
     return parts;
 }
 
-hmdsim::Motion parseMotion(const std::string &text) {
+hmdsim::Motion
+parseMotion(const std::string& text) {
     if (text == "yaw")
         return hmdsim::Motion::Yaw;
     if (text == "nod")
@@ -64,13 +67,14 @@ hmdsim::Motion parseMotion(const std::string &text) {
     throw std::invalid_argument("unknown motion '" + text + "'");
 }
 
-bool parseFault(const std::string &text, hmdsim::Fault &fault) {
-    static const std::pair<const char *, hmdsim::Fault> names[] = {
+bool
+parseFault(const std::string& text, hmdsim::Fault& fault) {
+    static const std::pair<const char*, hmdsim::Fault> names[] = {
         {"noreply", hmdsim::Fault::NoReply}, {"wrongname", hmdsim::Fault::WrongName},
         {"nook", hmdsim::Fault::NoOk},       {"malformed", hmdsim::Fault::MalformedJson},
         {"trickle", hmdsim::Fault::Trickle}, {"endless", hmdsim::Fault::EndlessLine},
     };
-    for (const auto &[name, value] : names) {
+    for (const auto& [name, value] : names) {
         if (text == name) {
             fault = value;
             return true;
@@ -80,7 +84,8 @@ bool parseFault(const std::string &text, hmdsim::Fault &fault) {
 }
 
 // Runs one control command; false for "quit".
-bool control(hmdsim::Simulator &sim, const std::string &line) {
+bool
+control(hmdsim::Simulator& sim, const std::string& line) {
     std::istringstream in(line);
     std::string verb;
     in >> verb;
@@ -101,7 +106,7 @@ bool control(hmdsim::Simulator &sim, const std::string &line) {
         in >> name;
         try {
             sim.setMotion(parseMotion(name));
-        } catch (const std::exception &error) {
+        } catch (const std::exception& error) {
             std::cerr << "hmdsim: " << error.what() << "\n";
         }
     } else if (verb == "rate") {
@@ -137,7 +142,8 @@ bool control(hmdsim::Simulator &sim, const std::string &line) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int
+main(int argc, char** argv) {
     hmdsim::Config config;
     std::string link, port;
     double hangupAfter = -1, replugAfter = -1, duration = -1;
@@ -195,7 +201,7 @@ int main(int argc, char **argv) {
             } else
                 throw std::invalid_argument("unknown option " + option);
         }
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         std::cerr << "hmdsim: " << error.what() << "\n" << kUsage;
         return 2;
     }
@@ -218,7 +224,7 @@ int main(int argc, char **argv) {
                 sim.linkTo(link);
             std::cout << (link.empty() ? path : link) << std::endl;
         }
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         std::cerr << "hmdsim: " << error.what() << "\n";
         return 1;
     }

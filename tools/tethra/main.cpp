@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 const vid_pid_pair_t kHeadsetIds[] = {{"VID_1D6B", "PID_0008"}, {"VID_1D6B", "PID_0009"}};
 
-const char *kUsage = R"(usage: tethra [command]
+const char* kUsage = R"(usage: tethra [command]
   list                 the headsets found (the default)
   ident [ID]           identity and IPD of every headset, or of one
   imu [ID] [SECONDS]   streams IMU samples (default 3 s) and prints their rate
@@ -36,7 +36,8 @@ std::mutex gPrintLock;
 std::atomic<unsigned> gSamples{0};
 std::atomic<int> gPrintEvery{100};
 
-void onImu(int id, unsigned t, Clock::time_point, unsigned seq, double w, double x, double y, double z) {
+void
+onImu(int id, unsigned t, Clock::time_point, unsigned seq, double w, double x, double y, double z) {
     const unsigned count = ++gSamples;
     if (count % static_cast<unsigned>(gPrintEvery.load()) != 1)
         return;
@@ -45,42 +46,49 @@ void onImu(int id, unsigned t, Clock::time_point, unsigned seq, double w, double
     std::fflush(stdout);
 }
 
-void onIpd(int id, int left, int right, int focus) {
+void
+onIpd(int id, int left, int right, int focus) {
     std::lock_guard lock(gPrintLock);
     std::printf("  COM%d IPD change: left %d right %d focus %d\n", id, left, right, focus);
     std::fflush(stdout);
 }
 
-void onConnected(int id) {
+void
+onConnected(int id) {
     std::lock_guard lock(gPrintLock);
     std::printf("connected: COM%d\n", id);
     std::fflush(stdout);
 }
 
-void onDisconnected(int id) {
+void
+onDisconnected(int id) {
     std::lock_guard lock(gPrintLock);
     std::printf("disconnected: COM%d\n", id);
     std::fflush(stdout);
 }
 
-void onMessage(int id, const char *line) {
+void
+onMessage(int id, const char* line) {
     std::lock_guard lock(gPrintLock);
     std::printf("  COM%d message: %s", id, line);
     std::fflush(stdout);
 }
 
-const char *orientationName(int code) {
-    static const char *names[] = {"(none)", "landscape", "landscape-flipped", "portrait", "portrait-flipped"};
+const char*
+orientationName(int code) {
+    static const char* names[] = {"(none)", "landscape", "landscape-flipped", "portrait", "portrait-flipped"};
     return code >= 0 && code <= 4 ? names[code] : "(none)";
 }
 
-std::vector<int> headsets() {
+std::vector<int>
+headsets() {
     std::vector<int> ids;
     Tethra::GetIds(ids);
     return ids;
 }
 
-int list() {
+int
+list() {
     const auto ids = headsets();
     std::printf("%zu headset(s) found\n", ids.size());
     for (int id : ids)
@@ -88,7 +96,8 @@ int list() {
     return ids.empty() ? 1 : 0;
 }
 
-int ident(const std::vector<int> &ids) {
+int
+ident(const std::vector<int>& ids) {
     int failures = 0;
     for (int id : ids) {
         Tethra::Ident identity;
@@ -99,7 +108,7 @@ int ident(const std::vector<int> &ids) {
             continue;
         }
         std::printf("COM%d: headset %s\n", id, identity.sn.c_str());
-        for (const auto *panel : {&identity.left, &identity.right}) {
+        for (const auto* panel : {&identity.left, &identity.right}) {
             std::printf("  %s panel: id %s sn %d dpsn %s manufacturer %s product %s orientation %s\n",
                         panel == &identity.left ? "left " : "right", panel->id.c_str(), panel->sn,
                         panel->dpsn.c_str(), panel->manufacturer_id.c_str(), panel->product_id.c_str(),
@@ -115,7 +124,8 @@ int ident(const std::vector<int> &ids) {
     return failures ? 1 : 0;
 }
 
-int imu(const std::vector<int> &ids, double seconds) {
+int
+imu(const std::vector<int>& ids, double seconds) {
     for (int id : ids) {
         if (!Tethra::Imu(id, true, false, false)) {
             std::printf("COM%d: the IMU did not switch on\n", id);
@@ -146,7 +156,8 @@ int imu(const std::vector<int> &ids, double seconds) {
     return gSamples.load() ? 0 : 1;
 }
 
-int send(int id, std::string text) {
+int
+send(int id, std::string text) {
     if (text.empty() || text.back() != '\n')
         text += '\n';
     std::string response;
@@ -155,14 +166,16 @@ int send(int id, std::string text) {
     return ok ? 0 : 1;
 }
 
-int watch(double seconds) {
+int
+watch(double seconds) {
     const auto start = Clock::now();
     while (!gStop && (seconds < 0 || Clock::now() - start < std::chrono::duration<double>(seconds)))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return 0;
 }
 
-std::vector<int> selected(int argc, char **argv, int index) {
+std::vector<int>
+selected(int argc, char** argv, int index) {
     if (argc > index)
         return {std::atoi(argv[index])};
     return headsets();
@@ -170,7 +183,8 @@ std::vector<int> selected(int argc, char **argv, int index) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int
+main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "list";
     if (command == "-h" || command == "--help") {
         std::printf("%s", kUsage);

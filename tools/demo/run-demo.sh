@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The demo: a simulated headset on a pty, found and driven end to end.
+# Called by `./x demo` with BUILD_DIR set; runs under Xvfb when no display is set.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-build}"
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
+BIN_HMDSIM="$BUILD_DIR/tools/hmdsim/hmdsim"
+BIN_TETHRA="$BUILD_DIR/tools/tethra/tethra"
+
+WORK="$(mktemp -d)"
+SIM_PID=""
+cleanup() {
+    if [ -n "$SIM_PID" ]; then
+        kill "$SIM_PID" 2>/dev/null || true
+        wait "$SIM_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The simulated headset turns at 45 degrees a second; its port is reached through a stable link.
+PORT_LINK="$WORK/headset-port"
+"$BIN_HMDSIM" --link "$PORT_LINK" --motion yaw --yaw 45 --ipd-every 1500 >"$WORK/hmdsim.out" 2>"$WORK/hmdsim.err" &
+SIM_PID=$!
+for _ in $(seq 50); do
+    [ -e "$PORT_LINK" ] && break
+    sleep 0.1
+done
+[ -e "$PORT_LINK" ] || { echo "demo: hmdsim did not start" >&2; cat "$WORK/hmdsim.err" >&2; exit 1; }
+export TETHRA_PORTS="5=$PORT_LINK"
+
+echo "== headset simulator on $(readlink "$PORT_LINK"), announced as COM5 through TETHRA_PORTS"
+echo
+echo "== tethra list"
+"$BIN_TETHRA" list
+echo
+echo "== tethra ident"
+"$BIN_TETHRA" ident
+echo
+echo "== tethra imu 5 3"
+"$BIN_TETHRA" imu 5 3
