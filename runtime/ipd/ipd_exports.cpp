@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "api/out_param.h"
 #include "api/registry.h"
 #include "ipd/ipd_math.h"
 #include "ipd/ipd_state.h"
@@ -31,8 +32,12 @@ void readRawIpd(int index, int &left, int &right) {
     });
 }
 
-bool headsetZeroRegistered() {
-    return Registry::instance().withRecord(0, [](HMDRecord &, int) {});
+/* A callback slot takes a new value only while headset 0 is registered (index check on 0). */
+template <class Callback>
+void storeWhenRegistered(std::atomic<Callback> &slot, Callback cb) {
+    if (Registry::instance().withRecord(0, [](HMDRecord &, int) {})) {
+        slot.store(cb);
+    }
 }
 
 /* Installed as the raw IPD callback by setCallbackScreenPosPercent. */
@@ -51,26 +56,6 @@ IpdCallbacks ipdCallbacks() {
     return {gRaw.load(), gMetres.load(), gScreenPos.load()};
 }
 
-void setIpdRawCallback(CallbackIPD cb) {
-    gRaw.store(cb);
-}
-
-void setIpdMetresCallback(CallbackIPDinM cb) {
-    gMetres.store(cb);
-}
-
-void setIpdScreenPosCallback(CallbackIPDScreenPos cb) {
-    gScreenPos.store(cb);
-}
-
-CallbackIPDScreenPos ipdPercentCallback() {
-    return gPercent.load();
-}
-
-void setIpdPercentCallback(CallbackIPDScreenPos cb) {
-    gPercent.store(cb);
-}
-
 } // namespace orvix
 
 using namespace orvix;
@@ -87,52 +72,40 @@ ORVIX_API void getHMDIPD(int index, int *left, int *right) {
     if (!ok) {
         return;
     }
-    if (left)
-        *left = l;
-    if (right)
-        *right = r;
+    put(left, l);
+    put(right, r);
 }
 
 ORVIX_API void getHMDIPDinM(int index, float *left, float *right) {
     int l;
     int r;
     readRawIpd(index, l, r);
-    if (left)
-        *left = ipdMetres(l);
-    if (right)
-        *right = ipdMetres(r);
+    put(left, ipdMetres(l));
+    put(right, ipdMetres(r));
 }
 
 ORVIX_API void getHMDIPDScreenPos(int index, float *left, float *right) {
     int l;
     int r;
     readRawIpd(index, l, r);
-    if (left)
-        *left = leftScreenPos(l);
-    if (right)
-        *right = rightScreenPos(r);
+    put(left, leftScreenPos(l));
+    put(right, rightScreenPos(r));
 }
 
 ORVIX_API void setCallbackIPD(CallbackIPD cb) {
-    if (headsetZeroRegistered()) {
-        setIpdRawCallback(cb);
-    }
+    storeWhenRegistered(gRaw, cb);
 }
 
 ORVIX_API void setCallbackIPDinM(CallbackIPDinM cb) {
-    if (headsetZeroRegistered()) {
-        setIpdMetresCallback(cb);
-    }
+    storeWhenRegistered(gMetres, cb);
 }
 
 ORVIX_API void setCallbackIPDScreenPos(CallbackIPDScreenPos cb) {
-    if (headsetZeroRegistered()) {
-        setIpdScreenPosCallback(cb);
-    }
+    storeWhenRegistered(gScreenPos, cb);
 }
 
 ORVIX_API void setCallbackScreenPosPercent(int /*unused*/, CallbackIPDScreenPos cb) {
-    setIpdPercentCallback(cb);
+    gPercent.store(cb);
     initHMDDevices();
     setCallbackIPD(percentAdapter);
 }
@@ -161,21 +134,16 @@ ORVIX_API void setHMDFramerate(int index, int fps) {
 }
 
 ORVIX_API void getHMDResolutionFramerate(int /*index*/, int *width, int *height, int *fps) {
-    if (width)
-        *width = 2560;
-    if (height)
-        *height = 1440;
-    if (fps)
-        *fps = 60;
+    put(width, 2560);
+    put(height, 1440);
+    put(fps, 60);
 }
 
 ORVIX_API void
 getWindowParameters(int index, int *panelWidth, int *panelHeight, int *windowWidth, int *windowHeight) {
     getHMDResolutionFramerate(index, panelWidth, panelHeight, nullptr);
-    if (windowWidth)
-        *windowWidth = 5120;
-    if (windowHeight)
-        *windowHeight = 1440;
+    put(windowWidth, 5120);
+    put(windowHeight, 1440);
 }
 
 ORVIX_API int sendQuorvelixCommand(int /*index*/, const char * /*command*/) {

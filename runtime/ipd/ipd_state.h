@@ -1,7 +1,6 @@
 /*
- * The host's IPD callbacks: raw values, metres, screen positions, and the
- * screen-position callback behind the percent adapter. One slot each; setting
- * a slot replaces what is there.
+ * The host's IPD callbacks: raw values, metres and screen positions. One slot
+ * each; setting a slot replaces what is there.
  */
 #pragma once
 
@@ -15,12 +14,7 @@ struct IpdCallbacks {
     CallbackIPDScreenPos screenPos = nullptr;
 };
 
+/* The current slots, as the IPD notification calls them. */
 IpdCallbacks ipdCallbacks();
-void setIpdRawCallback(CallbackIPD cb);
-void setIpdMetresCallback(CallbackIPDinM cb);
-void setIpdScreenPosCallback(CallbackIPDScreenPos cb);
-
-CallbackIPDScreenPos ipdPercentCallback();
-void setIpdPercentCallback(CallbackIPDScreenPos cb);
 
 } // namespace orvix

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "api/out_param.h"
 #include "api/registry.h"
 #include "orientation/clock.h"
 #include "orientation/orientation_state.h"
@@ -72,14 +73,10 @@ ORVIX_API void getHMDQuaternion(int index, float *x, float *y, float *z, float *
     if (!ok) {
         return;
     }
-    if (x)
-        *x = q.x;
-    if (y)
-        *y = q.y;
-    if (z)
-        *z = q.z;
-    if (w)
-        *w = q.w;
+    put(x, q.x);
+    put(y, q.y);
+    put(z, q.z);
+    put(w, q.w);
 }
 
 ORVIX_API void setHMDIMUPrediciton(bool on) {

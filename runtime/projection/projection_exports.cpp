@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "api/out_param.h"
 #include "api/registry.h"
 #include "projection/projection_math.h"
 #include "render/render_state.h"
@@ -162,7 +163,7 @@ ORVIX_API float *getDX11ProjectionMatrix(float *out, bool eye) {
 
 ORVIX_API void
 getDXProjectionMatricesLH(int /*unused*/, float **left, float **right, float nearZ, float farZ) {
-    if (left)
+    if (left) // allocate only what the caller takes
         *left = newMatrix(dxOffCentreLH(kDefaultFov, -kLensShare, nearZ, farZ));
     if (right)
         *right = newMatrix(dxOffCentreLH(kDefaultFov, kLensShare, nearZ, farZ));
@@ -177,10 +178,8 @@ ORVIX_API void getHMDScreenRealOrthoCenter(int index, float *leftX, float *right
     float left = 0.0f;
     float right = 0.0f;
     getHMDIPDScreenPos(index, &left, &right);
-    if (leftX)
-        *leftX = left + k;
-    if (rightX)
-        *rightX = right - k;
+    put(leftX, left + k);
+    put(rightX, right - k);
 }
 
 } // extern "C"

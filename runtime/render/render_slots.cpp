@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "api/out_param.h"
 #include "api/registry.h"
 
 namespace orvix {
@@ -60,8 +61,7 @@ ORVIX_API void initRender(int /*index*/, int *status) {
             result = 1;
         }
     });
-    if (status)
-        *status = registered ? result : 4;
+    put(status, registered ? result : 4);
 }
 
 ORVIX_API void drawImageLR(int /*index*/, void * /*left*/, void * /*right*/) {
