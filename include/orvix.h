@@ -44,29 +44,29 @@
 struct IHMD {
     /* 0: openGL non-zero selects OpenGL matrices in slots 1 and 2, zero Direct3D
      * left-handed ones; then initRender. Returns 0 when its status is 0, else -1. */
-    virtual int initialize(unsigned openGL, void *unused, bool unusedFlag) = 0;
+    virtual int initialize(unsigned openGL, void* unused, bool unusedFlag) = 0;
     /* 1: per-eye projections for nearZ/farZ. OpenGL: two new matrices (free them).
      * Direct3D: pointers into the library's left-handed pair (do not free). */
-    virtual void getProjectionMatrices(float **left, float **right, float nearZ, float farZ) = 0;
+    virtual void getProjectionMatrices(float** left, float** right, float nearZ, float farZ) = 0;
     /* 2: as slot 1 with near 0.03 and far 1000. */
-    virtual void getDefaultProjectionMatrices(float **left, float **right) = 0;
+    virtual void getDefaultProjectionMatrices(float** left, float** right) = 0;
     /* 3: drawImageLR for this headset. */
-    virtual void drawLR(void *left, void *right) = 0;
+    virtual void drawLR(void* left, void* right) = 0;
     /* 4: does nothing. */
-    virtual void reserved4(void *unused) = 0;
+    virtual void reserved4(void* unused) = 0;
     /* 5: shutdownHmd for this headset (the object stays valid until deleted). */
     virtual void shutdown() = 0;
     /* 6: getHMDIPDinM. */
-    virtual void getIPD(float *left, float *right) = 0;
+    virtual void getIPD(float* left, float* right) = 0;
     /* 7: getHMDQuaternion. */
-    virtual void getOrientation(float *x, float *y, float *z, float *w) = 0;
+    virtual void getOrientation(float* x, float* y, float* z, float* w) = 0;
     /* 8: initHMDPositionTracker(index, 0). */
     virtual int initPositionTracker(unsigned unused1, unsigned unused2) = 0;
     /* 9: setHMDPositionCalibration when the position tracker runs, else resetHMDIMU. */
     virtual void recenter() = 0;
     /* 10: getHMDPositionOrientation. */
     virtual void
-    getPositionOrientation(float *x, float *y, float *z, float *qx, float *qy, float *qz, float *qw) = 0;
+    getPositionOrientation(float* x, float* y, float* z, float* qx, float* qy, float* qz, float* qw) = 0;
     /* 11: does nothing. */
     virtual void reserved11(bool unused) = 0;
     virtual ~IHMD() = default;
@@ -79,7 +79,7 @@ typedef struct IHMD IHMD;
 /* ---- Callback types ---------------------------------------------------- */
 
 /* index -1 for registry errors and index checks, else the headset index. */
-typedef void (*CallbackError)(int index, const char *message);
+typedef void (*CallbackError)(int index, const char* message);
 /* The sample as received: device time stamp t, arrival time (steady clock, ns),
  * device sample counter seq, and the quaternion. */
 typedef void (*CallbackIMU)(
@@ -104,23 +104,23 @@ ORVIX_API void freeHMDDevices(void);
 ORVIX_API uint16_t getHMDDeviceCount(void);
 /* A new IHMD for index (release it with delete); 0. Bad index or null hmd: -1 and
  * *hmd = null, no error reported. */
-ORVIX_API int getHMD(int index, IHMD **hmd);
+ORVIX_API int getHMD(int index, IHMD** hmd);
 /* The last error text (a 100-byte library buffer, empty at start); the text changes
  * with the next error. */
-ORVIX_API const char *getHMDLastError(void);
+ORVIX_API const char* getHMDLastError(void);
 /* Null clears. Works before initHMDDevices. */
 ORVIX_API void setCallbackError(CallbackError cb);
 /* 6401. */
 ORVIX_API int getVersion(void);
 /* initHMDDevice and initHMDRender: both forward to initRender. */
-ORVIX_API void initHMDDevice(int index, int *status);
-ORVIX_API void initHMDRender(int index, int *status);
+ORVIX_API void initHMDDevice(int index, int* status);
+ORVIX_API void initHMDRender(int index, int* status);
 
 /* ---- Orientation ------------------------------------------------------- */
 
 /* The head orientation extrapolated from the last two IMU samples to now
  * (or the last sample when prediction is off). */
-ORVIX_API void getHMDQuaternion(int index, float *x, float *y, float *z, float *w);
+ORVIX_API void getHMDQuaternion(int index, float* x, float* y, float* z, float* w);
 /* Prediction on (the default) or off. Spelled so. */
 ORVIX_API void setHMDIMUPrediciton(bool on);
 /* Switches the headset's IMU stream; blocks for the headset's answer (up to 5 s).
@@ -135,8 +135,8 @@ ORVIX_API bool setHMDIMUmag(int index, bool enable);
 ORVIX_API void setCallbackIMU(CallbackIMU cb);
 /* setCallbackIMUwithTime and setCallbackButtons: index check only (1 on failure,
  * 0 otherwise); the callback is neither stored nor called. */
-ORVIX_API bool setCallbackIMUwithTime(int index, void *cb);
-ORVIX_API bool setCallbackButtons(int index, void *cb);
+ORVIX_API bool setCallbackIMUwithTime(int index, void* cb);
+ORVIX_API bool setCallbackButtons(int index, void* cb);
 /* Does nothing. */
 ORVIX_API void setHmdSensor(int index, unsigned value);
 /* The system time as 100 ns intervals since 1 January 1601 UTC. */
@@ -145,12 +145,12 @@ ORVIX_API int64_t getNow(void);
 /* ---- IPD and panel ----------------------------------------------------- */
 
 /* Raw encoder values. */
-ORVIX_API void getHMDIPD(int index, int *left, int *right);
+ORVIX_API void getHMDIPD(int index, int* left, int* right);
 /* Metres = 0.0277 + 1.3376623e-6 * (raw - 1300); always written (raw 0 on a bad index). */
-ORVIX_API void getHMDIPDinM(int index, float *left, float *right);
+ORVIX_API void getHMDIPDinM(int index, float* left, float* right);
 /* mm = 27.7 + 0.0013376623 * (raw - 1300); left = (mmLeft - 32.5) * -0.007934,
  * right = (mmRight - 32.5) * 0.007934; always written (raw 0 on a bad index). */
-ORVIX_API void getHMDIPDScreenPos(int index, float *left, float *right);
+ORVIX_API void getHMDIPDScreenPos(int index, float* left, float* right);
 /* Each needs a registered headset (index check on 0); null clears. */
 ORVIX_API void setCallbackIPD(CallbackIPD cb);
 ORVIX_API void setCallbackIPDinM(CallbackIPDinM cb);
@@ -159,17 +159,17 @@ ORVIX_API void setCallbackIPDScreenPos(CallbackIPDScreenPos cb);
  * that calls cb with getHMDIPDScreenPos on every IPD change. */
 ORVIX_API void setCallbackScreenPosPercent(int unused, CallbackIPDScreenPos cb);
 /* From headset 0's IPD in metres: eye 1 -left, eye 2 +right, other eyes 0. */
-ORVIX_API void getOffset(int index, int eye, float *out);
+ORVIX_API void getOffset(int index, int eye, float* out);
 /* Sends "LCD_RESOLUTION {\"resolution\": <code>}\n" (code 1 for 75, 2 for 90,
  * 0 otherwise) and waits up to 5 s; the answer is not checked. */
 ORVIX_API void setHMDFramerate(int index, int fps);
 /* 2560, 1440, 60 for any index. */
-ORVIX_API void getHMDResolutionFramerate(int index, int *width, int *height, int *fps);
+ORVIX_API void getHMDResolutionFramerate(int index, int* width, int* height, int* fps);
 /* 2560, 1440, 5120, 1440 for any index. */
 ORVIX_API void
-getWindowParameters(int index, int *panelWidth, int *panelHeight, int *windowWidth, int *windowHeight);
+getWindowParameters(int index, int* panelWidth, int* panelHeight, int* windowWidth, int* windowHeight);
 /* Does nothing; 0. */
-ORVIX_API int sendQuorvelixCommand(int index, const char *command);
+ORVIX_API int sendQuorvelixCommand(int index, const char* command);
 
 /* Render switches, read by the outputs. */
 ORVIX_API void setNewApproach(bool on);
@@ -182,43 +182,43 @@ ORVIX_API void setUnreal(bool on);
  * lens-centre share (0.31) are scaled by the headset's panel height against 121 mm. */
 
 /* OpenGL (column-major, right-handed, depth -1..1), panel scaling from headset 0. */
-ORVIX_API void getProjMatrix(bool eye, float fov, float nearZ, float farZ, float cant, float *out);
+ORVIX_API void getProjMatrix(bool eye, float fov, float nearZ, float farZ, float cant, float* out);
 /* As getProjMatrix, with the lens share from headset index. */
 ORVIX_API void
-getGLProjMatrixAt(int index, bool eye, float fov, float nearZ, float farZ, float cant, float *out);
-ORVIX_API float *getGLProjectionMatrix(bool eye);
-ORVIX_API float *getGLProjectionMatrixNearFar(bool eye, float nearZ, float farZ);
-ORVIX_API float *getGLProjectionMatrixAt(int index, bool eye);
-ORVIX_API float *getGLProjectionMatrixNearFarAt(int index, bool eye, float nearZ, float farZ);
-ORVIX_API void getGLProjectionMatrices(int index, float **left, float **right, float nearZ, float farZ);
+getGLProjMatrixAt(int index, bool eye, float fov, float nearZ, float farZ, float cant, float* out);
+ORVIX_API float* getGLProjectionMatrix(bool eye);
+ORVIX_API float* getGLProjectionMatrixNearFar(bool eye, float nearZ, float farZ);
+ORVIX_API float* getGLProjectionMatrixAt(int index, bool eye);
+ORVIX_API float* getGLProjectionMatrixNearFarAt(int index, bool eye, float nearZ, float farZ);
+ORVIX_API void getGLProjectionMatrices(int index, float** left, float** right, float nearZ, float farZ);
 /* OpenGL off-centre matrix with share 0.26 and no panel scaling. */
-ORVIX_API float *getProjMatrixSk(bool eye, float nearZ, float farZ);
+ORVIX_API float* getProjMatrixSk(bool eye, float nearZ, float farZ);
 /* Fill the library's left-handed pair (fov 68 * scale); the first widens the field
  * of view for time warp when it is on. */
 ORVIX_API void adjustPerceivedSizeLH(float scale, float nearZ, float farZ);
 ORVIX_API void adjustPerceivedSizeLHAt(int index, float scale, float nearZ, float farZ);
 /* *out = the library's left-handed matrix of the eye (all zero before the first fill).
  * The block stays the library's; the next fill changes it. */
-ORVIX_API void getProjMatrixLH(bool eye, float **out);
+ORVIX_API void getProjMatrixLH(bool eye, float** out);
 /* adjustPerceivedSizeLHAt(index, 1, 0.03, 1000) (or nearZ/farZ), then the eye's
  * matrix copied to out; returns out. */
-ORVIX_API float *getDXProjectionMatrix(float *out, int index, bool eye);
-ORVIX_API float *getDXProjectionMatrixNearFar(float *out, int index, bool eye, float nearZ, float farZ);
+ORVIX_API float* getDXProjectionMatrix(float* out, int index, bool eye);
+ORVIX_API float* getDXProjectionMatrixNearFar(float* out, int index, bool eye, float nearZ, float farZ);
 /* The 16 values of getGLProjectionMatrix(eye) copied to out; returns out. */
-ORVIX_API float *getDX11ProjectionMatrix(float *out, bool eye);
+ORVIX_API float* getDX11ProjectionMatrix(float* out, bool eye);
 /* Standard left-handed off-centre pair (row vectors), fov 68, no panel scaling. */
-ORVIX_API void getDXProjectionMatricesLH(int unused, float **left, float **right, float nearZ, float farZ);
+ORVIX_API void getDXProjectionMatricesLH(int unused, float** left, float** right, float nearZ, float farZ);
 /* Lens centres on the screen for the headset's IPD. */
-ORVIX_API void getHMDScreenRealOrthoCenter(int index, float *leftX, float *rightX);
+ORVIX_API void getHMDScreenRealOrthoCenter(int index, float* leftX, float* rightX);
 
 /* ---- Rendering entry points -------------------------------------------- */
 
 /* Makes the render slots (running initHMDDevices when none is registered).
  * status: 0 both panel monitors of headset 0 found, 1 one of them is "none",
  * 3 no headset registered. */
-ORVIX_API void initRender(int index, int *status);
-ORVIX_API void drawImageLR(int index, void *left, void *right);
-ORVIX_API void drawHMDImageLR(int index, void *left, void *right);
+ORVIX_API void initRender(int index, int* status);
+ORVIX_API void drawImageLR(int index, void* left, void* right);
+ORVIX_API void drawHMDImageLR(int index, void* left, void* right);
 /* Switches the headset's IMU stream off, stops its output, then freeHMDDevices. */
 ORVIX_API void shutdownHmd(int index);
 ORVIX_API void freeHMDDevice(int index);
@@ -229,9 +229,9 @@ ORVIX_API void freeHMDDevice(int index);
  * -1 failure or other mode, -2 index not below the count. */
 ORVIX_API int initHMDPositionTracker(int index, int mode);
 /* Tracker position, or (0, 0, 1.2) without a tracker. */
-ORVIX_API void getHMDPosition(int index, float *x, float *y, float *z);
+ORVIX_API void getHMDPosition(int index, float* x, float* y, float* z);
 ORVIX_API void getHMDPositionOrientation(
-    int index, float *x, float *y, float *z, float *qx, float *qy, float *qz, float *qw);
+    int index, float* x, float* y, float* z, float* qx, float* qy, float* qz, float* qw);
 ORVIX_API void setHMDPositionCalibration(void);
 
 #ifdef __cplusplus

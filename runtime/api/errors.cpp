@@ -17,31 +17,37 @@ std::atomic<CallbackError> gErrorCallback{nullptr};
 
 } // namespace
 
-void setLastError(const char *text) {
+void
+setLastError(const char* text) {
     std::lock_guard lock(gLastErrorMutex);
     std::strncpy(gLastError, text, kLastErrorSize - 1);
     gLastError[kLastErrorSize - 1] = '\0';
 }
 
-const char *lastErrorBuffer() {
+const char*
+lastErrorBuffer() {
     return gLastError;
 }
 
-void setErrorCallback(CallbackError cb) {
+void
+setErrorCallback(CallbackError cb) {
     gErrorCallback.store(cb);
 }
 
-bool hasErrorCallback() {
+bool
+hasErrorCallback() {
     return gErrorCallback.load() != nullptr;
 }
 
-void callErrorCallback(int index, const char *text) {
+void
+callErrorCallback(int index, const char* text) {
     if (CallbackError cb = gErrorCallback.load()) {
         cb(index, text);
     }
 }
 
-void reportIndexError(const char *text) {
+void
+reportIndexError(const char* text) {
     setLastError(text);
     callErrorCallback(-1, text);
 }

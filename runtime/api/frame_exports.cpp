@@ -32,28 +32,31 @@ constexpr int kVersion = 6401;
 
 /* What initialisation reports once its lock is released. */
 struct Reports {
-    std::vector<std::pair<int, const char *>> callbacks;
-    const char *lastErrorAfterCallbacks = nullptr;
+    std::vector<std::pair<int, const char*>> callbacks;
+    const char* lastErrorAfterCallbacks = nullptr;
 };
 
-void copyName(char (&target)[kDisplayNameSize], const std::string &name) {
+void
+copyName(char (&target)[kDisplayNameSize], const std::string& name) {
     std::strncpy(target, name.c_str(), kDisplayNameSize - 1);
     target[kDisplayNameSize - 1] = '\0';
 }
 
-bool isNone(const char *name) {
+bool
+isNone(const char* name) {
     return std::strcmp(name, "none") == 0;
 }
 
 /* Reads identity, displays and IPD of one headset found by discovery and stores
  * them in its record. */
-void fillRecord(int index,
-                int deviceId,
-                HMDRecord &record,
-                bool directMode,
-                const std::vector<PanelDisplay> &displays,
-                Reports &reports) {
-    Registry &registry = Registry::instance();
+void
+fillRecord(int index,
+           int deviceId,
+           HMDRecord& record,
+           bool directMode,
+           const std::vector<PanelDisplay>& displays,
+           Reports& reports) {
+    Registry& registry = Registry::instance();
     Tethra::Ident ident;
     Tethra::GetIdent(deviceId, ident);
 
@@ -65,7 +68,7 @@ void fillRecord(int index,
         copyName(right, "KyvDMright");
         panelHeightMm = kReferencePanelHeightMm;
     } else {
-        for (const PanelDisplay &d : displays) {
+        for (const PanelDisplay& d : displays) {
             if (d.serial == static_cast<uint32_t>(ident.left.sn)) {
                 copyName(left, d.name);
                 panelHeightMm = static_cast<int32_t>(d.heightMm);
@@ -87,11 +90,11 @@ void fillRecord(int index,
     }
 
     uint32_t ipdChangesBefore = 0;
-    registry.update(record, [&](HMDRecord &r) { ipdChangesBefore = r.ipdChanges; });
+    registry.update(record, [&](HMDRecord& r) { ipdChangesBefore = r.ipdChanges; });
     Tethra::Ipd ipd;
     Tethra::GetIpd(deviceId, ipd);
 
-    registry.update(record, [&](HMDRecord &r) {
+    registry.update(record, [&](HMDRecord& r) {
         std::memcpy(r.leftDisplay, left, sizeof left);
         std::memcpy(r.rightDisplay, right, sizeof right);
         r.panelHeightMm = panelHeightMm;
@@ -103,9 +106,10 @@ void fillRecord(int index,
     });
 }
 
-int initLocked(Reports &reports) {
+int
+initLocked(Reports& reports) {
     setLastError(kNoError);
-    Registry &registry = Registry::instance();
+    Registry& registry = Registry::instance();
     if (!registry.empty()) {
         setLastError(kAlreadyInitialized);
         reports.callbacks.emplace_back(-1, kAlreadyInitialized);
@@ -136,15 +140,17 @@ int initLocked(Reports &reports) {
 
 } // namespace
 
-void onConnected(int deviceId) {
+void
+onConnected(int deviceId) {
     try {
         Registry::instance().add(deviceId, std::make_shared<HMDRecord>());
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         // The headset stays unregistered; it is found again by the next initialisation.
     }
 }
 
-void onDisconnected(int deviceId) {
+void
+onDisconnected(int deviceId) {
     Registry::instance().remove(deviceId);
 }
 
@@ -154,14 +160,15 @@ using namespace orvix;
 
 extern "C" {
 
-ORVIX_API int initHMDDevices(void) {
+ORVIX_API int
+initHMDDevices(void) {
     Reports reports;
     int result = -1;
     {
         std::lock_guard lock(gInitMutex);
         try {
             result = initLocked(reports);
-        } catch (const std::exception &) {
+        } catch (const std::exception&) {
             // Out of memory or a failing link: report what the registry holds now.
             result = Registry::instance().empty() ? -1 : 0;
             if (result < 0) {
@@ -170,7 +177,7 @@ ORVIX_API int initHMDDevices(void) {
             }
         }
     }
-    for (const auto &[index, text] : reports.callbacks) {
+    for (const auto& [index, text] : reports.callbacks) {
         callErrorCallback(index, text);
     }
     if (reports.lastErrorAfterCallbacks) {
@@ -179,17 +186,20 @@ ORVIX_API int initHMDDevices(void) {
     return result;
 }
 
-ORVIX_API void freeHMDDevices(void) {
+ORVIX_API void
+freeHMDDevices(void) {
     std::lock_guard lock(gInitMutex);
     Deinit();
     Registry::instance().clear();
 }
 
-ORVIX_API uint16_t getHMDDeviceCount(void) {
+ORVIX_API uint16_t
+getHMDDeviceCount(void) {
     return static_cast<uint16_t>(Registry::instance().count());
 }
 
-ORVIX_API int getHMD(int index, IHMD **hmd) {
+ORVIX_API int
+getHMD(int index, IHMD** hmd) {
     if (!hmd) {
         return -1;
     }
@@ -199,28 +209,32 @@ ORVIX_API int getHMD(int index, IHMD **hmd) {
     }
     try {
         *hmd = new HMDClass(index);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return -1;
     }
     return 0;
 }
 
-ORVIX_API const char *getHMDLastError(void) {
+ORVIX_API const char*
+getHMDLastError(void) {
     return lastErrorBuffer();
 }
 
-ORVIX_API void setCallbackError(CallbackError cb) {
+ORVIX_API void
+setCallbackError(CallbackError cb) {
     setErrorCallback(cb);
 }
 
-ORVIX_API int getVersion(void) {
+ORVIX_API int
+getVersion(void) {
     return kVersion;
 }
 
-ORVIX_API void initHMDDevice(int index, int *status) {
+ORVIX_API void
+initHMDDevice(int index, int* status) {
     initRender(index, status);
 }
 
-ORVIX_API void initHMDRender(int index, int *status) __attribute__((alias("initHMDDevice")));
+ORVIX_API void initHMDRender(int index, int* status) __attribute__((alias("initHMDDevice")));
 
 } // extern "C"

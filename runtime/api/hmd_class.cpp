@@ -13,16 +13,18 @@ namespace orvix {
 namespace {
 
 std::mutex gLiveMutex;
-std::vector<HMDClass *> gLive;
+std::vector<HMDClass*> gLive;
 
-void forget(HMDClass *object) {
+void
+forget(HMDClass* object) {
     std::lock_guard lock(gLiveMutex);
     gLive.erase(std::remove(gLive.begin(), gLive.end(), object), gLive.end());
 }
 
 } // namespace
 
-size_t liveHMDObjects() {
+size_t
+liveHMDObjects() {
     std::lock_guard lock(gLiveMutex);
     return gLive.size();
 }
@@ -36,14 +38,16 @@ HMDClass::~HMDClass() {
     forget(this);
 }
 
-int HMDClass::initialize(unsigned openGL, void *, bool) {
+int
+HMDClass::initialize(unsigned openGL, void*, bool) {
     openGL_ = openGL;
     int status = 0;
     initRender(index_, &status);
     return status == 0 ? 0 : -1;
 }
 
-void HMDClass::getProjectionMatrices(float **left, float **right, float nearZ, float farZ) {
+void
+HMDClass::getProjectionMatrices(float** left, float** right, float nearZ, float farZ) {
     if (openGL_) {
         if (left)
             *left = getGLProjectionMatrixNearFar(false, nearZ, farZ);
@@ -56,7 +60,8 @@ void HMDClass::getProjectionMatrices(float **left, float **right, float nearZ, f
     getProjMatrixLH(true, right);
 }
 
-void HMDClass::getDefaultProjectionMatrices(float **left, float **right) {
+void
+HMDClass::getDefaultProjectionMatrices(float** left, float** right) {
     if (openGL_) {
         if (left)
             *left = getGLProjectionMatrix(false);
@@ -69,32 +74,39 @@ void HMDClass::getDefaultProjectionMatrices(float **left, float **right) {
     getProjMatrixLH(true, right);
 }
 
-void HMDClass::drawLR(void *left, void *right) {
+void
+HMDClass::drawLR(void* left, void* right) {
     drawImageLR(index_, left, right);
 }
 
-void HMDClass::reserved4(void *) {
+void
+HMDClass::reserved4(void*) {
 }
 
-void HMDClass::shutdown() {
+void
+HMDClass::shutdown() {
     forget(this);
     shutdownHmd(index_);
 }
 
-void HMDClass::getIPD(float *left, float *right) {
+void
+HMDClass::getIPD(float* left, float* right) {
     getHMDIPDinM(index_, left, right);
 }
 
-void HMDClass::getOrientation(float *x, float *y, float *z, float *w) {
+void
+HMDClass::getOrientation(float* x, float* y, float* z, float* w) {
     getHMDQuaternion(index_, x, y, z, w);
 }
 
-int HMDClass::initPositionTracker(unsigned, unsigned) {
+int
+HMDClass::initPositionTracker(unsigned, unsigned) {
     trackerArgument_ = 0;
     return initHMDPositionTracker(index_, static_cast<int>(trackerArgument_));
 }
 
-void HMDClass::recenter() {
+void
+HMDClass::recenter() {
     if (positionTrackerInitialized()) {
         setHMDPositionCalibration();
     } else {
@@ -102,12 +114,13 @@ void HMDClass::recenter() {
     }
 }
 
-void HMDClass::getPositionOrientation(
-    float *x, float *y, float *z, float *qx, float *qy, float *qz, float *qw) {
+void
+HMDClass::getPositionOrientation(float* x, float* y, float* z, float* qx, float* qy, float* qz, float* qw) {
     getHMDPositionOrientation(index_, x, y, z, qx, qy, qz, qw);
 }
 
-void HMDClass::reserved11(bool) {
+void
+HMDClass::reserved11(bool) {
 }
 
 } // namespace orvix

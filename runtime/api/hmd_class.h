@@ -17,18 +17,18 @@ public:
     explicit HMDClass(int index);
     ~HMDClass() override;
 
-    int initialize(unsigned openGL, void *unused, bool unusedFlag) override;
-    void getProjectionMatrices(float **left, float **right, float nearZ, float farZ) override;
-    void getDefaultProjectionMatrices(float **left, float **right) override;
-    void drawLR(void *left, void *right) override;
-    void reserved4(void *unused) override;
+    int initialize(unsigned openGL, void* unused, bool unusedFlag) override;
+    void getProjectionMatrices(float** left, float** right, float nearZ, float farZ) override;
+    void getDefaultProjectionMatrices(float** left, float** right) override;
+    void drawLR(void* left, void* right) override;
+    void reserved4(void* unused) override;
     void shutdown() override;
-    void getIPD(float *left, float *right) override;
-    void getOrientation(float *x, float *y, float *z, float *w) override;
+    void getIPD(float* left, float* right) override;
+    void getOrientation(float* x, float* y, float* z, float* w) override;
     int initPositionTracker(unsigned unused1, unsigned unused2) override;
     void recenter() override;
     void
-    getPositionOrientation(float *x, float *y, float *z, float *qx, float *qy, float *qz, float *qw) override;
+    getPositionOrientation(float* x, float* y, float* z, float* qx, float* qy, float* qz, float* qw) override;
     void reserved11(bool unused) override;
 
 private:

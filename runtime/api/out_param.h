@@ -7,8 +7,7 @@ namespace orvix {
 
 template <class T, class V>
 inline void
-put(T* out, V value)
-{
+put(T* out, V value) {
     if (out) {
         *out = static_cast<T>(value);
     }

@@ -9,17 +9,19 @@
 
 namespace orvix {
 
-std::vector<PanelDisplay> headsetDisplayList() {
+std::vector<PanelDisplay>
+headsetDisplayList() {
     std::vector<PanelDisplay> list;
 #ifdef ORVIX_HAVE_DISPLAY_LAYER
-    for (const auto &d : display::listHeadsetDisplays()) {
+    for (const auto& d : display::listHeadsetDisplays()) {
         list.push_back({d.name, d.serial, d.heightMm});
     }
 #endif
     return list;
 }
 
-void orientPanelDisplay([[maybe_unused]] const std::string &name, [[maybe_unused]] int panelOrientationCode) {
+void
+orientPanelDisplay([[maybe_unused]] const std::string& name, [[maybe_unused]] int panelOrientationCode) {
 #ifdef ORVIX_HAVE_DISPLAY_LAYER
     display::orientDisplayForPanel(name, panelOrientationCode);
 #endif

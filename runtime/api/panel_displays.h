@@ -18,6 +18,6 @@ struct PanelDisplay {
 };
 
 std::vector<PanelDisplay> headsetDisplayList();
-void orientPanelDisplay(const std::string &name, int panelOrientationCode);
+void orientPanelDisplay(const std::string& name, int panelOrientationCode);
 
 } // namespace orvix

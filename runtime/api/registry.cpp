@@ -9,14 +9,16 @@
 
 namespace orvix {
 
-Registry &Registry::instance() {
+Registry&
+Registry::instance() {
     // Never destroyed: the serial link's threads may still deliver a notification
     // while the process unloads the library.
-    static Registry *registry = new Registry();
+    static Registry* registry = new Registry();
     return *registry;
 }
 
-IndexCheck Registry::checkLocked(int index) const {
+IndexCheck
+Registry::checkLocked(int index) const {
     if (ids_.empty()) {
         return IndexCheck::NotInitialized;
     }
@@ -26,25 +28,30 @@ IndexCheck Registry::checkLocked(int index) const {
     return IndexCheck::Ok;
 }
 
-int Registry::indexOfLocked(int deviceId) const {
+int
+Registry::indexOfLocked(int deviceId) const {
     const auto it = std::find(ids_.begin(), ids_.end(), deviceId);
     return it == ids_.end() ? -1 : static_cast<int>(it - ids_.begin());
 }
 
-bool Registry::checkedDeviceId(int index, int &deviceId) {
-    return withRecord(index, [&](HMDRecord &, int i) { deviceId = ids_[static_cast<size_t>(i)]; });
+bool
+Registry::checkedDeviceId(int index, int& deviceId) {
+    return withRecord(index, [&](HMDRecord&, int i) { deviceId = ids_[static_cast<size_t>(i)]; });
 }
 
-size_t Registry::count() {
+size_t
+Registry::count() {
     std::lock_guard lock(mutex_);
     return ids_.size();
 }
 
-bool Registry::empty() {
+bool
+Registry::empty() {
     return count() == 0;
 }
 
-int Registry::add(int deviceId, std::shared_ptr<HMDRecord> record) {
+int
+Registry::add(int deviceId, std::shared_ptr<HMDRecord> record) {
     std::lock_guard lock(mutex_);
     if (indexOfLocked(deviceId) >= 0) {
         return -1;
@@ -54,7 +61,8 @@ int Registry::add(int deviceId, std::shared_ptr<HMDRecord> record) {
     return static_cast<int>(ids_.size()) - 1;
 }
 
-bool Registry::remove(int deviceId) {
+bool
+Registry::remove(int deviceId) {
     std::shared_ptr<HMDRecord> removed;
     {
         std::lock_guard lock(mutex_);
@@ -71,7 +79,7 @@ bool Registry::remove(int deviceId) {
 }
 
 std::vector<std::pair<int, std::shared_ptr<HMDRecord>>>
-Registry::registerFound(const std::vector<int> &deviceIds) {
+Registry::registerFound(const std::vector<int>& deviceIds) {
     std::vector<std::pair<int, std::shared_ptr<HMDRecord>>> found;
     std::lock_guard lock(mutex_);
     std::vector<int> ids;
@@ -98,7 +106,8 @@ Registry::registerFound(const std::vector<int> &deviceIds) {
     return found;
 }
 
-void Registry::clear() {
+void
+Registry::clear() {
     std::vector<std::shared_ptr<HMDRecord>> released;
     {
         std::lock_guard lock(mutex_);

@@ -62,13 +62,13 @@ enum class IndexCheck { Ok, NotInitialized, OutOfRange };
 
 class Registry {
 public:
-    static Registry &instance();
+    static Registry& instance();
 
     /* The index check: runs fn(record, index) under the lock when index is valid and
      * returns true; otherwise reports "HMD is not initialized." or "Out of range."
      * (last error, then the error callback with -1) after releasing the lock and
      * returns false. */
-    template <class Fn> bool withRecord(int index, Fn &&fn) {
+    template <class Fn> bool withRecord(int index, Fn&& fn) {
         IndexCheck check;
         {
             std::lock_guard lock(mutex_);
@@ -84,7 +84,7 @@ public:
 
     /* Runs fn(record, index) under the lock for the headset of a device id; false,
      * and nothing run, when the id is not registered. Reports nothing. */
-    template <class Fn> bool withDevice(int deviceId, Fn &&fn) {
+    template <class Fn> bool withDevice(int deviceId, Fn&& fn) {
         std::lock_guard lock(mutex_);
         const int index = indexOfLocked(deviceId);
         if (index < 0) {
@@ -95,13 +95,13 @@ public:
     }
 
     /* Runs fn(record) under the lock for a record held elsewhere (registered or not). */
-    template <class Fn> void update(HMDRecord &record, Fn &&fn) {
+    template <class Fn> void update(HMDRecord& record, Fn&& fn) {
         std::lock_guard lock(mutex_);
         fn(record);
     }
 
     /* Runs fn(record, index) under the lock when 0 <= index < count, without reporting. */
-    template <class Fn> bool withRecordQuiet(int index, Fn &&fn) {
+    template <class Fn> bool withRecordQuiet(int index, Fn&& fn) {
         std::lock_guard lock(mutex_);
         if (index < 0 || static_cast<size_t>(index) >= records_.size()) {
             return false;
@@ -111,7 +111,7 @@ public:
     }
 
     /* The index check without running anything: on success the device id of index. */
-    bool checkedDeviceId(int index, int &deviceId);
+    bool checkedDeviceId(int index, int& deviceId);
 
     size_t count();
     bool empty();
@@ -123,7 +123,7 @@ public:
     /* Registers the ids of a discovery pass first, in their order, ahead of any
      * headset announced meanwhile; returns each distinct id with its record (new or
      * already there). */
-    std::vector<std::pair<int, std::shared_ptr<HMDRecord>>> registerFound(const std::vector<int> &deviceIds);
+    std::vector<std::pair<int, std::shared_ptr<HMDRecord>>> registerFound(const std::vector<int>& deviceIds);
     void clear();
 
 private:

@@ -17,17 +17,20 @@ std::atomic<bool> gActive{false};
 std::once_flag gProbed;
 
 /* Number of direct-mode displays the driver offers, or -1 when it cannot be asked. */
-int queryDirectModeDisplays() {
+int
+queryDirectModeDisplays() {
     return -1; // no direct-mode driver layer in this build
 }
 
 } // namespace
 
-bool directModeActive() {
+bool
+directModeActive() {
     return gActive.load();
 }
 
-bool settleDirectMode() {
+bool
+settleDirectMode() {
     renderState().textOff.store(gActive.load());
     std::call_once(gProbed, [] {
         gActive.store(false);

@@ -23,10 +23,11 @@ std::atomic<CallbackIPDScreenPos> gScreenPos{nullptr};
 std::atomic<CallbackIPDScreenPos> gPercent{nullptr};
 
 /* Raw values of a headset after the index check; 0 and 0 when it fails. */
-void readRawIpd(int index, int &left, int &right) {
+void
+readRawIpd(int index, int& left, int& right) {
     left = 0;
     right = 0;
-    Registry::instance().withRecord(index, [&](HMDRecord &r, int) {
+    Registry::instance().withRecord(index, [&](HMDRecord& r, int) {
         left = r.ipdLeft;
         right = r.ipdRight;
     });
@@ -34,14 +35,16 @@ void readRawIpd(int index, int &left, int &right) {
 
 /* A callback slot takes a new value only while headset 0 is registered (index check on 0). */
 template <class Callback>
-void storeWhenRegistered(std::atomic<Callback> &slot, Callback cb) {
-    if (Registry::instance().withRecord(0, [](HMDRecord &, int) {})) {
+void
+storeWhenRegistered(std::atomic<Callback>& slot, Callback cb) {
+    if (Registry::instance().withRecord(0, [](HMDRecord&, int) {})) {
         slot.store(cb);
     }
 }
 
 /* Installed as the raw IPD callback by setCallbackScreenPosPercent. */
-void percentAdapter(int index, int /*left*/, int /*right*/) {
+void
+percentAdapter(int index, int /*left*/, int /*right*/) {
     if (CallbackIPDScreenPos cb = gPercent.load()) {
         float left = 0.0f;
         float right = 0.0f;
@@ -52,7 +55,8 @@ void percentAdapter(int index, int /*left*/, int /*right*/) {
 
 } // namespace
 
-IpdCallbacks ipdCallbacks() {
+IpdCallbacks
+ipdCallbacks() {
     return {gRaw.load(), gMetres.load(), gScreenPos.load()};
 }
 
@@ -62,10 +66,11 @@ using namespace orvix;
 
 extern "C" {
 
-ORVIX_API void getHMDIPD(int index, int *left, int *right) {
+ORVIX_API void
+getHMDIPD(int index, int* left, int* right) {
     int l = 0;
     int r = 0;
-    const bool ok = Registry::instance().withRecord(index, [&](HMDRecord &rec, int) {
+    const bool ok = Registry::instance().withRecord(index, [&](HMDRecord& rec, int) {
         l = rec.ipdLeft;
         r = rec.ipdRight;
     });
@@ -76,7 +81,8 @@ ORVIX_API void getHMDIPD(int index, int *left, int *right) {
     put(right, r);
 }
 
-ORVIX_API void getHMDIPDinM(int index, float *left, float *right) {
+ORVIX_API void
+getHMDIPDinM(int index, float* left, float* right) {
     int l;
     int r;
     readRawIpd(index, l, r);
@@ -84,7 +90,8 @@ ORVIX_API void getHMDIPDinM(int index, float *left, float *right) {
     put(right, ipdMetres(r));
 }
 
-ORVIX_API void getHMDIPDScreenPos(int index, float *left, float *right) {
+ORVIX_API void
+getHMDIPDScreenPos(int index, float* left, float* right) {
     int l;
     int r;
     readRawIpd(index, l, r);
@@ -92,25 +99,30 @@ ORVIX_API void getHMDIPDScreenPos(int index, float *left, float *right) {
     put(right, rightScreenPos(r));
 }
 
-ORVIX_API void setCallbackIPD(CallbackIPD cb) {
+ORVIX_API void
+setCallbackIPD(CallbackIPD cb) {
     storeWhenRegistered(gRaw, cb);
 }
 
-ORVIX_API void setCallbackIPDinM(CallbackIPDinM cb) {
+ORVIX_API void
+setCallbackIPDinM(CallbackIPDinM cb) {
     storeWhenRegistered(gMetres, cb);
 }
 
-ORVIX_API void setCallbackIPDScreenPos(CallbackIPDScreenPos cb) {
+ORVIX_API void
+setCallbackIPDScreenPos(CallbackIPDScreenPos cb) {
     storeWhenRegistered(gScreenPos, cb);
 }
 
-ORVIX_API void setCallbackScreenPosPercent(int /*unused*/, CallbackIPDScreenPos cb) {
+ORVIX_API void
+setCallbackScreenPosPercent(int /*unused*/, CallbackIPDScreenPos cb) {
     gPercent.store(cb);
     initHMDDevices();
     setCallbackIPD(percentAdapter);
 }
 
-ORVIX_API void getOffset(int /*index*/, int eye, float *out) {
+ORVIX_API void
+getOffset(int /*index*/, int eye, float* out) {
     float left = 0.0f;
     float right = 0.0f;
     getHMDIPDinM(0, &left, &right);
@@ -120,7 +132,8 @@ ORVIX_API void getOffset(int /*index*/, int eye, float *out) {
     *out = eye == 1 ? -left : eye == 2 ? right : 0.0f;
 }
 
-ORVIX_API void setHMDFramerate(int index, int fps) {
+ORVIX_API void
+setHMDFramerate(int index, int fps) {
     int deviceId = 0;
     if (!Registry::instance().checkedDeviceId(index, deviceId)) {
         return;
@@ -133,20 +146,22 @@ ORVIX_API void setHMDFramerate(int index, int fps) {
     }
 }
 
-ORVIX_API void getHMDResolutionFramerate(int /*index*/, int *width, int *height, int *fps) {
+ORVIX_API void
+getHMDResolutionFramerate(int /*index*/, int* width, int* height, int* fps) {
     put(width, 2560);
     put(height, 1440);
     put(fps, 60);
 }
 
 ORVIX_API void
-getWindowParameters(int index, int *panelWidth, int *panelHeight, int *windowWidth, int *windowHeight) {
+getWindowParameters(int index, int* panelWidth, int* panelHeight, int* windowWidth, int* windowHeight) {
     getHMDResolutionFramerate(index, panelWidth, panelHeight, nullptr);
     put(windowWidth, 5120);
     put(windowHeight, 1440);
 }
 
-ORVIX_API int sendQuorvelixCommand(int /*index*/, const char * /*command*/) {
+ORVIX_API int
+sendQuorvelixCommand(int /*index*/, const char* /*command*/) {
     return 0;
 }
 

@@ -10,9 +10,10 @@
 
 namespace orvix {
 
-void onIpdChanged(int deviceId, int left, int right, int /*focus*/) {
+void
+onIpdChanged(int deviceId, int left, int right, int /*focus*/) {
     int index = -1;
-    const bool known = Registry::instance().withDevice(deviceId, [&](HMDRecord &r, int i) {
+    const bool known = Registry::instance().withDevice(deviceId, [&](HMDRecord& r, int i) {
         r.ipdLeft = left;
         r.ipdRight = right;
         ++r.ipdChanges;

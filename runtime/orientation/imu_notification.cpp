@@ -10,18 +10,19 @@
 
 namespace orvix {
 
-void onImuSample(int deviceId,
-                 unsigned t,
-                 std::chrono::steady_clock::time_point arrival,
-                 unsigned seq,
-                 double w,
-                 double x,
-                 double y,
-                 double z) {
+void
+onImuSample(int deviceId,
+            unsigned t,
+            std::chrono::steady_clock::time_point arrival,
+            unsigned seq,
+            double w,
+            double x,
+            double y,
+            double z) {
     const Quaternion sample{narrowToFloat(x), narrowToFloat(y), narrowToFloat(z), narrowToFloat(w)};
     const int64_t arrivalNs = toNs(arrival);
     int index = -1;
-    const bool known = Registry::instance().withDevice(deviceId, [&](HMDRecord &r, int i) {
+    const bool known = Registry::instance().withDevice(deviceId, [&](HMDRecord& r, int i) {
         r.previousOrientation = r.orientation;
         r.previousSampleStamp = r.sampleStamp;
         r.sampleStamp = t;

@@ -10,7 +10,8 @@
 
 namespace orvix {
 
-uint32_t deviceTimeStep(uint32_t latestStamp, uint32_t previousStamp) {
+uint32_t
+deviceTimeStep(uint32_t latestStamp, uint32_t previousStamp) {
     if (latestStamp > previousStamp) {
         return latestStamp - previousStamp;
     }
@@ -20,7 +21,8 @@ uint32_t deviceTimeStep(uint32_t latestStamp, uint32_t previousStamp) {
     return step == 0 ? 1u : step;
 }
 
-float extrapolationFactor(int64_t sampleTimeNs, int64_t nowNs, uint32_t step) {
+float
+extrapolationFactor(int64_t sampleTimeNs, int64_t nowNs, uint32_t step) {
     // A sample stamped after now (clocks never do that, but a caller might) counts as just arrived.
     const uint64_t elapsedNs =
         nowNs > sampleTimeNs ? static_cast<uint64_t>(nowNs) - static_cast<uint64_t>(sampleTimeNs) : 0u;
@@ -28,12 +30,13 @@ float extrapolationFactor(int64_t sampleTimeNs, int64_t nowNs, uint32_t step) {
     return 1.0f + static_cast<float>(elapsedUs) / static_cast<float>(step);
 }
 
-Quaternion predictOrientation(const Quaternion &L,
-                              const Quaternion &P,
-                              uint32_t latestStamp,
-                              uint32_t previousStamp,
-                              int64_t sampleTimeNs,
-                              int64_t nowNs) {
+Quaternion
+predictOrientation(const Quaternion& L,
+                   const Quaternion& P,
+                   uint32_t latestStamp,
+                   uint32_t previousStamp,
+                   int64_t sampleTimeNs,
+                   int64_t nowNs) {
     const float d = L.x * P.x + L.y * P.y + L.z * P.z + L.w * P.w;
     const float f = extrapolationFactor(sampleTimeNs, nowNs, deviceTimeStep(latestStamp, previousStamp));
 
@@ -57,7 +60,8 @@ Quaternion predictOrientation(const Quaternion &L,
             P.w * c + (L.w - P.w * d) * s};
 }
 
-float narrowToFloat(double value) {
+float
+narrowToFloat(double value) {
     constexpr double kMax = std::numeric_limits<float>::max();
     if (value > kMax) {
         return std::numeric_limits<float>::infinity();

@@ -20,8 +20,8 @@ float extrapolationFactor(int64_t sampleTimeNs, int64_t nowNs, uint32_t step);
 
 /* The predicted orientation from the latest sample, the one before it, their
  * device time stamps and the latest one's arrival time, at nowNs. */
-Quaternion predictOrientation(const Quaternion &latest,
-                              const Quaternion &previous,
+Quaternion predictOrientation(const Quaternion& latest,
+                              const Quaternion& previous,
                               uint32_t latestStamp,
                               uint32_t previousStamp,
                               int64_t sampleTimeNs,

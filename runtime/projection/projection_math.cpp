@@ -20,25 +20,30 @@ struct Vec3 {
     float z;
 };
 
-Vec3 operator-(const Vec3 &a, const Vec3 &b) {
+Vec3
+operator-(const Vec3& a, const Vec3& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-float dot(const Vec3 &a, const Vec3 &b) {
+float
+dot(const Vec3& a, const Vec3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-Vec3 cross(const Vec3 &a, const Vec3 &b) {
+Vec3
+cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-Vec3 normalize(const Vec3 &v) {
+Vec3
+normalize(const Vec3& v) {
     const float length = std::sqrt(dot(v, v));
     return {v.x / length, v.y / length, v.z / length};
 }
 
 /* Rotation by angle degrees about a unit axis, as glRotate builds it. */
-Vec3 rotate(const Vec3 &p, float angleDeg, const Vec3 &axis) {
+Vec3
+rotate(const Vec3& p, float angleDeg, const Vec3& axis) {
     const float rad = angleDeg * kPi / 180.0f;
     const float c = std::cos(rad);
     const float s = std::sin(rad);
@@ -51,7 +56,8 @@ Vec3 rotate(const Vec3 &p, float angleDeg, const Vec3 &axis) {
             (x * z * k - y * s) * p.x + (y * z * k + x * s) * p.y + (z * z * k + c) * p.z};
 }
 
-float tanDeg(float deg) {
+float
+tanDeg(float deg) {
     return std::tan(kPi * deg / 180.0f);
 }
 
@@ -64,7 +70,8 @@ struct Screen {
     Vec3 vn;
 };
 
-Screen screenFor(const Extents &e, float n, float cant) {
+Screen
+screenFor(const Extents& e, float n, float cant) {
     const float bottom = n * tanDeg(-e.halfVertical);
     Vec3 pa{n * tanDeg(e.left), bottom, 0.0f};
     Vec3 pb{n * tanDeg(e.right), bottom, 0.0f};
@@ -87,7 +94,8 @@ Screen screenFor(const Extents &e, float n, float cant) {
     return s;
 }
 
-Matrix4 basis(const Screen &s) {
+Matrix4
+basis(const Screen& s) {
     Matrix4 b{};
     b[0] = s.vr.x;
     b[1] = s.vu.x;
@@ -103,7 +111,8 @@ Matrix4 basis(const Screen &s) {
 }
 
 /* Column-major product a * b. */
-Matrix4 multiply(const Matrix4 &a, const Matrix4 &b) {
+Matrix4
+multiply(const Matrix4& a, const Matrix4& b) {
     Matrix4 out{};
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
@@ -119,7 +128,8 @@ Matrix4 multiply(const Matrix4 &a, const Matrix4 &b) {
 
 } // namespace
 
-Extents offCentreExtents(float fov, float o) {
+Extents
+offCentreExtents(float fov, float o) {
     const float tH = std::tan(kPi * fov / 360.0f);
     const float share = std::fabs(o);
     const float u = std::fabs(kWidthFactor * tH * share);
@@ -136,7 +146,8 @@ Extents offCentreExtents(float fov, float o) {
     return e;
 }
 
-Matrix4 glOffCentre(const Extents &e, float n, float f, float cant, NearPlane *window) {
+Matrix4
+glOffCentre(const Extents& e, float n, float f, float cant, NearPlane* window) {
     const Screen s = screenFor(e, n, cant);
     const auto [l, r, b, t] = s.window;
     if (window) {
@@ -153,7 +164,8 @@ Matrix4 glOffCentre(const Extents &e, float n, float f, float cant, NearPlane *w
     return multiply(p, basis(s));
 }
 
-Matrix4 lhOffCentre(const Extents &e, float n) {
+Matrix4
+lhOffCentre(const Extents& e, float n) {
     const Screen s = screenFor(e, n, 0.0f);
     const auto [l, r, b, t] = s.window;
     Matrix4 q{};
@@ -166,7 +178,8 @@ Matrix4 lhOffCentre(const Extents &e, float n) {
     return multiply(q, basis(s));
 }
 
-Matrix4 dxOffCentreLH(float fov, float o, float n, float f) {
+Matrix4
+dxOffCentreLH(float fov, float o, float n, float f) {
     const float tH = std::tan(kPi * fov / 360.0f);
     const float share = std::fabs(o);
     const float u = std::fabs(kWidthFactor * tH * share);
@@ -188,21 +201,24 @@ Matrix4 dxOffCentreLH(float fov, float o, float n, float f) {
     return m;
 }
 
-float scaleFov(float fov, int panelHeightMm) {
+float
+scaleFov(float fov, int panelHeightMm) {
     if (panelHeightMm <= 0) {
         return fov;
     }
     return fov * (static_cast<float>(panelHeightMm) / 121.0f);
 }
 
-float scaleShare(float share, int panelHeightMm) {
+float
+scaleShare(float share, int panelHeightMm) {
     if (panelHeightMm <= 0) {
         return share;
     }
     return share * (121.0f / static_cast<float>(panelHeightMm));
 }
 
-float widenForTimeWarp(float fov) {
+float
+widenForTimeWarp(float fov) {
     return 2.0f * std::atan(std::tan(kPi * fov / 360.0f) * 1.1f) * 57.295776f;
 }
 

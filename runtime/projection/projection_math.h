@@ -39,10 +39,10 @@ struct NearPlane {
 
 /* OpenGL matrix (column-major, right-handed, depth -1..1) of the screen whose
  * corners the extents give at nearZ, turned by cant degrees about the y axis. */
-Matrix4 glOffCentre(const Extents &e, float nearZ, float farZ, float cant, NearPlane *window = nullptr);
+Matrix4 glOffCentre(const Extents& e, float nearZ, float farZ, float cant, NearPlane* window = nullptr);
 
 /* Left-handed matrix of the same screen (cant 0); depth maps to n / z. */
-Matrix4 lhOffCentre(const Extents &e, float nearZ);
+Matrix4 lhOffCentre(const Extents& e, float nearZ);
 
 /* Standard left-handed off-centre perspective (row-major for row vectors). */
 Matrix4 dxOffCentreLH(float fov, float signedShare, float nearZ, float farZ);
@@ -56,10 +56,12 @@ float scaleShare(float share, int panelHeightMm);
 float widenForTimeWarp(float fov);
 
 /* Signed share and cant by eye: the left eye (false) -share and +cant. */
-inline float signedShare(bool rightEye, float share) {
+inline float
+signedShare(bool rightEye, float share) {
     return rightEye ? share : -share;
 }
-inline float signedCant(bool rightEye, float cant) {
+inline float
+signedCant(bool rightEye, float cant) {
     return rightEye ? -cant : cant;
 }
 

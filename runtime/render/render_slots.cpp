@@ -23,14 +23,16 @@ std::deque<RenderSlot> gSlots; // a deque keeps slots in place as it grows
 
 } // namespace
 
-void ensureRenderSlots(size_t count) {
+void
+ensureRenderSlots(size_t count) {
     std::lock_guard lock(gSlotsMutex);
     while (gSlots.size() < count) {
         gSlots.emplace_back();
     }
 }
 
-RenderSlot *renderSlot(int h) {
+RenderSlot*
+renderSlot(int h) {
     std::lock_guard lock(gSlotsMutex);
     if (h < 0 || static_cast<size_t>(h) >= gSlots.size()) {
         return nullptr;
@@ -44,7 +46,8 @@ using namespace orvix;
 
 extern "C" {
 
-ORVIX_API void initRender(int /*index*/, int *status) {
+ORVIX_API void
+initRender(int /*index*/, int* status) {
     if (getHMDDeviceCount() == 0) {
         initHMDDevices();
     }
@@ -56,7 +59,7 @@ ORVIX_API void initRender(int /*index*/, int *status) {
     }
     ensureRenderSlots(count);
     int result = 0;
-    const bool registered = Registry::instance().withRecordQuiet(0, [&](HMDRecord &r, int) {
+    const bool registered = Registry::instance().withRecordQuiet(0, [&](HMDRecord& r, int) {
         if (std::strcmp(r.leftDisplay, "none") == 0 || std::strcmp(r.rightDisplay, "none") == 0) {
             result = 1;
         }
@@ -64,18 +67,20 @@ ORVIX_API void initRender(int /*index*/, int *status) {
     put(status, registered ? result : 4);
 }
 
-ORVIX_API void drawImageLR(int /*index*/, void * /*left*/, void * /*right*/) {
+ORVIX_API void
+drawImageLR(int /*index*/, void* /*left*/, void* /*right*/) {
     // A frame is drawn by the slot's eye outputs, which only an attached graphics
     // device creates; no slot has any in this build, so no frame has a target.
 }
 
-ORVIX_API void drawHMDImageLR(int index, void *left, void *right) __attribute__((alias("drawImageLR")));
+ORVIX_API void drawHMDImageLR(int index, void* left, void* right) __attribute__((alias("drawImageLR")));
 
-ORVIX_API void shutdownHmd(int index) {
+ORVIX_API void
+shutdownHmd(int index) {
     if (index >= 0 && index < getHMDDeviceCount()) {
         setHMDIMU(index, false);
     }
-    if (RenderSlot *slot = renderSlot(index)) {
+    if (RenderSlot* slot = renderSlot(index)) {
         slot->run.store(false);
         while (slot->ready.load()) {
             std::this_thread::yield();

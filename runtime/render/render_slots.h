@@ -18,6 +18,6 @@ struct RenderSlot {
 /* Appends slots until there are count; never removes one. */
 void ensureRenderSlots(size_t count);
 /* Slot h, or null when it does not exist. Slots are never freed, so the pointer stays valid. */
-RenderSlot *renderSlot(int h);
+RenderSlot* renderSlot(int h);
 
 } // namespace orvix

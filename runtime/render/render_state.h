@@ -18,6 +18,6 @@ struct RenderState {
     std::atomic<bool> unrealMode{false};
 };
 
-RenderState &renderState();
+RenderState& renderState();
 
 } // namespace orvix

@@ -7,7 +7,8 @@
 
 namespace orvix {
 
-RenderState &renderState() {
+RenderState&
+renderState() {
     static RenderState state;
     return state;
 }
@@ -18,19 +19,23 @@ using namespace orvix;
 
 extern "C" {
 
-ORVIX_API void setNewApproach(bool on) {
+ORVIX_API void
+setNewApproach(bool on) {
     renderState().gfxDeviceAttach.store(on);
 }
 
-ORVIX_API void txtoff(bool off) {
+ORVIX_API void
+txtoff(bool off) {
     renderState().textOff.store(off);
 }
 
-ORVIX_API void setUnity(bool on) {
+ORVIX_API void
+setUnity(bool on) {
     renderState().unityMode.store(on);
 }
 
-ORVIX_API void setUnreal(bool on) {
+ORVIX_API void
+setUnreal(bool on) {
     renderState().unrealMode.store(on);
 }
 

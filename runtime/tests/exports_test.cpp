@@ -23,7 +23,8 @@ struct ErrorCall {
 };
 std::vector<ErrorCall> gErrors;
 
-void recordError(int index, const char *text) {
+void
+recordError(int index, const char* text) {
     gErrors.push_back({index, text, getHMDLastError()});
 }
 
@@ -41,7 +42,7 @@ TEST(FreshLibrary, StartsWithAnEmptyErrorAndAZeroLeftHandedPair) {
     EXPECT_EQ(getVersion(), 6401);
     EXPECT_EQ(getHMDDeviceCount(), 0);
     for (bool eye : {false, true}) {
-        float *m = nullptr;
+        float* m = nullptr;
         getProjMatrixLH(eye, &m);
         ASSERT_NE(m, nullptr);
         for (int i = 0; i < 16; ++i) {
@@ -52,7 +53,7 @@ TEST(FreshLibrary, StartsWithAnEmptyErrorAndAZeroLeftHandedPair) {
 
 TEST_F(EmptyRegistry, PerHeadsetExportsReportNotInitializedAndWriteNothing) {
     struct Case {
-        const char *name;
+        const char* name;
         void (*call)();
     } cases[] = {
         {"getHMDQuaternion",
@@ -76,7 +77,7 @@ TEST_F(EmptyRegistry, PerHeadsetExportsReportNotInitializedAndWriteNothing) {
         {"setCallbackIPD", [] { setCallbackIPD(nullptr); }},
         {"setCallbackIMU", [] { setCallbackIMU(nullptr); }},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         gErrors.clear();
         c.call();
         EXPECT_STREQ(getHMDLastError(), "HMD is not initialized.") << c.name;
@@ -130,7 +131,7 @@ TEST_F(EmptyRegistry, InitialisationWithoutHeadsetReportsNotFoundAndCanBeRetried
 }
 
 TEST_F(EmptyRegistry, GetHmdRefusesBadIndexesWithoutReporting) {
-    IHMD *hmd = reinterpret_cast<IHMD *>(&gErrors);
+    IHMD* hmd = reinterpret_cast<IHMD*>(&gErrors);
     EXPECT_EQ(getHMD(0, &hmd), -1);
     EXPECT_EQ(hmd, nullptr);
     EXPECT_EQ(getHMD(-1, &hmd), -1);
@@ -159,7 +160,8 @@ TEST(FixedAnswers, NowIsAFileTimeOfTheSystemClock) {
 
 // ---- Projection without a headset ----------------------------------------------------------
 
-std::vector<float> take(float *m) {
+std::vector<float>
+take(float* m) {
     std::vector<float> values(m, m + 16);
     std::free(m);
     return values;
@@ -187,8 +189,8 @@ TEST(ProjectionWithoutHeadset, GlMatricesAreUnscaled) {
     EXPECT_EQ(take(getGLProjectionMatrixAt(2, false)), left);
     EXPECT_EQ(take(getGLProjectionMatrixNearFar(false, 0.03f, 1000.0f)), left);
 
-    float *l = nullptr;
-    float *r = nullptr;
+    float* l = nullptr;
+    float* r = nullptr;
     getGLProjectionMatrices(0, &l, &r, 0.03f, 1000.0f);
     EXPECT_EQ(take(l), left);
     EXPECT_NEAR(take(r)[8], 0.38f, 5e-5f);
@@ -196,7 +198,7 @@ TEST(ProjectionWithoutHeadset, GlMatricesAreUnscaled) {
 
 TEST(ProjectionWithoutHeadset, LeftHandedPairAndItsCopies) {
     adjustPerceivedSizeLHAt(0, 1.0f, 0.03f, 1000.0f);
-    float *pair[2] = {};
+    float* pair[2] = {};
     getProjMatrixLH(false, &pair[0]);
     getProjMatrixLH(true, &pair[1]);
     EXPECT_NEAR(pair[0][0], 0.83394f, 5e-5f);
@@ -217,8 +219,8 @@ TEST(ProjectionWithoutHeadset, LeftHandedPairAndItsCopies) {
     adjustPerceivedSizeLH(1.2f, 0.03f, 1000.0f);
     EXPECT_LT(pair[0][5], 1.4826f);
 
-    float *left = nullptr;
-    float *right = nullptr;
+    float* left = nullptr;
+    float* right = nullptr;
     getDXProjectionMatricesLH(0, &left, &right, 0.03f, 1000.0f);
     const std::vector<float> l = take(left);
     EXPECT_NEAR(l[8], 0.38f, 5e-5f);
@@ -229,11 +231,13 @@ TEST(ProjectionWithoutHeadset, LeftHandedPairAndItsCopies) {
 // ---- IHMD -----------------------------------------------------------------------------------
 
 // A virtual member pointer holds 1 + the byte offset of its vtable slot (Itanium C++ ABI).
-template <class F> ptrdiff_t slotOf(F IHMD::*member) {
+template <class F>
+ptrdiff_t
+slotOf(F IHMD::*member) {
     ptrdiff_t raw[2];
     static_assert(sizeof(member) == sizeof(raw));
     std::memcpy(raw, &member, sizeof raw);
-    return (raw[0] - 1) / static_cast<ptrdiff_t>(sizeof(void *));
+    return (raw[0] - 1) / static_cast<ptrdiff_t>(sizeof(void*));
 }
 
 TEST(IhmdInterface, KeepsTheTwelveOperationsInSlotOrder) {

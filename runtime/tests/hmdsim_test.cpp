@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 std::string gPortDir;
 
-std::string portPath(int id) {
+std::string
+portPath(int id) {
     return gPortDir + "/hmd" + std::to_string(id);
 }
 
@@ -46,9 +47,10 @@ public:
     }
     void TearDown() override { std::filesystem::remove_all(gPortDir); }
 };
-const auto *const gEnvironment = testing::AddGlobalTestEnvironment(new PortEnvironment);
+const auto* const gEnvironment = testing::AddGlobalTestEnvironment(new PortEnvironment);
 
-bool waitFor(const std::function<bool()> &condition, Clock::duration limit = 5s) {
+bool
+waitFor(const std::function<bool()>& condition, Clock::duration limit = 5s) {
     const auto deadline = Clock::now() + limit;
     while (!condition()) {
         if (Clock::now() > deadline) {
@@ -92,32 +94,38 @@ struct Seen {
 };
 Seen gSeen;
 
-void onError(int index, const char *text) {
+void
+onError(int index, const char* text) {
     std::lock_guard lock(gSeen.mutex);
     gSeen.errors.emplace_back(index, text);
 }
 
-void onImu(int index, uint32_t t, int64_t arrival, uint32_t seq, float x, float y, float z, float w) {
+void
+onImu(int index, uint32_t t, int64_t arrival, uint32_t seq, float x, float y, float z, float w) {
     std::lock_guard lock(gSeen.mutex);
     gSeen.samples.push_back({index, t, arrival, seq, {x, y, z, w}});
 }
 
-void onIpdRaw(int index, int left, int right) {
+void
+onIpdRaw(int index, int left, int right) {
     std::lock_guard lock(gSeen.mutex);
     gSeen.ipd.push_back({0, float(index), float(left), float(right)});
 }
 
-void onIpdMetres(int index, float left, float right) {
+void
+onIpdMetres(int index, float left, float right) {
     std::lock_guard lock(gSeen.mutex);
     gSeen.ipd.push_back({1, float(index), left, right});
 }
 
-void onIpdScreen(int index, float left, float right) {
+void
+onIpdScreen(int index, float left, float right) {
     std::lock_guard lock(gSeen.mutex);
     gSeen.ipd.push_back({2, float(index), left, right});
 }
 
-void onIpdPercent(int index, float left, float right) {
+void
+onIpdPercent(int index, float left, float right) {
     std::lock_guard lock(gSeen.mutex);
     gSeen.ipd.push_back({3, float(index), left, right});
 }
@@ -137,8 +145,9 @@ startHeadset(int id, int ipdLeft, int ipdRight, hmdsim::Motion motion = hmdsim::
     return sim;
 }
 
-bool received(const hmdsim::Simulator &sim, const std::string &line) {
-    for (const auto &r : sim.received()) {
+bool
+received(const hmdsim::Simulator& sim, const std::string& line) {
+    for (const auto& r : sim.received()) {
         if (r.text == line) {
             return true;
         }
@@ -204,7 +213,7 @@ TEST_F(Runtime, RegistersTheHeadsetWithItsIpdAndReportsItsMissingDisplays) {
     }
 
     // The object of index 0 reads what the flat exports read.
-    IHMD *hmd = nullptr;
+    IHMD* hmd = nullptr;
     ASSERT_EQ(getHMD(0, &hmd), 0);
     ASSERT_NE(hmd, nullptr);
     float a[4];
@@ -223,8 +232,8 @@ TEST_F(Runtime, RegistersTheHeadsetWithItsIpdAndReportsItsMissingDisplays) {
     hmd->getPositionOrientation(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6]);
     EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float>{0, 0, 1.2f}));
     EXPECT_EQ(hmd->initPositionTracker(0, 0), -1);
-    float *l = nullptr;
-    float *r = nullptr;
+    float* l = nullptr;
+    float* r = nullptr;
     EXPECT_EQ(hmd->initialize(1, nullptr, false), -1); // panels without displays: status 1
     hmd->getDefaultProjectionMatrices(&l, &r);
     EXPECT_NEAR(l[8], -0.38f, 5e-5f); // OpenGL, unscaled: no panel display gave a height
@@ -289,7 +298,7 @@ TEST_F(Runtime, TheImuStreamReachesTheCallbackAndTheQuaternion) {
     Seen::Sample last;
     {
         std::lock_guard lock(gSeen.mutex);
-        const auto &s = gSeen.samples;
+        const auto& s = gSeen.samples;
         for (size_t i = 1; i < s.size(); ++i) {
             EXPECT_EQ(s[i].index, 0);
             EXPECT_EQ(s[i].seq, s[i - 1].seq + 1);
@@ -395,9 +404,9 @@ TEST_F(Runtime, ExportsRaceConnectsAndDisconnectsSafely) {
                 getHMDQuaternion(i, &q[0], &q[1], &q[2], &q[3]);
                 getHMDIPD(i, &raw[0], &raw[1]);
                 getHMDIPDScreenPos(i, &m[0], &m[1]);
-                float *matrix = getGLProjectionMatrixAt(i, i & 1);
+                float* matrix = getGLProjectionMatrixAt(i, i & 1);
                 std::free(matrix);
-                IHMD *hmd = nullptr;
+                IHMD* hmd = nullptr;
                 if (getHMD(i, &hmd) == 0) {
                     hmd->getOrientation(&q[0], &q[1], &q[2], &q[3]);
                     delete hmd;

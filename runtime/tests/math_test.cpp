@@ -18,15 +18,18 @@ using namespace orvix;
 
 constexpr int64_t kMs = 1000000;
 
-Quaternion yawQuaternion(float halfAngle) {
+Quaternion
+yawQuaternion(float halfAngle) {
     return {0.0f, std::sin(halfAngle), 0.0f, std::cos(halfAngle)};
 }
 
-float halfAngleOf(const Quaternion &q) {
+float
+halfAngleOf(const Quaternion& q) {
     return std::atan2(q.y, q.w);
 }
 
-float norm(const Quaternion &q) {
+float
+norm(const Quaternion& q) {
     return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
 }
 
@@ -43,7 +46,7 @@ TEST(DeviceTimeStep, HandlesTheWrapOfTheDeviceStamp) {
         {0, 0, UINT32_MAX},                            // before the first sample
         {0, UINT32_MAX, 1},                            // the one step the wrap formula would make 0
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(deviceTimeStep(c.latest, c.previous), c.step) << c.latest << " after " << c.previous;
     }
 }
@@ -89,7 +92,7 @@ TEST(Prediction, ContinuesAConstantTurnInBothBranches) {
         {0.9999f, 0, 1e-6f},   {0.9999f, 1000, 2e-5f}, {0.9999f, 2500, 5e-5f}, {0.999f, 0, 1e-6f},
         {0.999f, 1000, 1e-6f}, {0.999f, 2500, 1e-6f},  {0.5f, 1000, 1e-6f},    {-0.3f, 500, 1e-5f},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const float half = std::acos(c.dot);
         const Quaternion previous = yawQuaternion(0.1f);
         const Quaternion latest = yawQuaternion(0.1f + half);
@@ -128,7 +131,7 @@ TEST(IpdConversions, MatchTheEncoderScale) {
         {4888, 32.499557f, 0.032500f, 0.0000035f, -0.0000035f},
         {2600, 29.438961f, 0.029439f, 0.024286f, -0.024286f},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_NEAR(ipdMillimetres(c.raw), c.mm, 1e-4f) << c.raw;
         EXPECT_NEAR(ipdMetres(c.raw), c.metres, 1e-6f) << c.raw;
         EXPECT_NEAR(leftScreenPos(c.raw), c.left, 1e-6f) << c.raw;
@@ -154,16 +157,16 @@ TEST(FramerateCommand, CarriesTheCodeOfTheRate) {
 
 // ---- Projection ---------------------------------------------------------------------------
 
-Matrix4 defaultGl(bool rightEye, float share = kLensShare, NearPlane *window = nullptr) {
+Matrix4
+defaultGl(bool rightEye, float share = kLensShare, NearPlane* window = nullptr) {
     return glOffCentre(offCentreExtents(kDefaultFov, signedShare(rightEye, share)), kDefaultNear, kDefaultFar,
                        0.0f, window);
 }
 
-void expectMatrixNear(const Matrix4 &m,
-                      const std::initializer_list<std::pair<int, float>> &nonZero,
-                      float tol) {
+void
+expectMatrixNear(const Matrix4& m, const std::initializer_list<std::pair<int, float>>& nonZero, float tol) {
     bool seen[16] = {};
-    for (const auto &[position, value] : nonZero) {
+    for (const auto& [position, value] : nonZero) {
         EXPECT_NEAR(m[position], value, tol) << "position " << position;
         seen[position] = true;
     }

@@ -1,0 +1,278 @@
+/*
+ * Serial link figures, each beside a baseline measured in the same run:
+ * - IMU lines per second one device's I/O thread parses and delivers from a pty,
+ *   against a minimal reader loop (read, split at line feeds, the same JSON parse);
+ * - latency from a line's final byte written to the IMU callback at 1000 Hz
+ *   (median and p99), against the same minimal reader;
+ * - CPU time of the I/O thread of an idle connected headset over 10 s.
+ */
+#include "QuorvelixManager.h"
+#include "headset_simulator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+std::string
+imuLine(uint32_t seq) {
+    return "[IMU] {\"data\":{\"w\":\"" + hmdsim::bitImage(0.92) + "\",\"x\":\"" + hmdsim::bitImage(0.01) +
+           "\",\"y\":\"" + hmdsim::bitImage(0.39) + "\",\"z\":\"" + hmdsim::bitImage(0.02) +
+           "\",\"seq\":" + std::to_string(seq) + ",\"t\":" + std::to_string(seq * 1000u) + "}}\r\n";
+}
+
+struct Pty {
+    int master = -1, slave = -1;
+    std::string path;
+    Pty() {
+        char name[128];
+        openpty(&master, &slave, name, nullptr, nullptr);
+        termios tio{};
+        tcgetattr(slave, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(slave, TCSANOW, &tio);
+        path = name;
+    }
+    ~Pty() {
+        close(master);
+        close(slave);
+    }
+    void write(const std::string& bytes) const {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
+            if (n > 0)
+                done += static_cast<size_t>(n);
+        }
+    }
+};
+
+// What the sink saw: the arrival time of each sequence number.
+struct Sink {
+    std::vector<Clock::time_point> arrivals;
+    std::atomic<uint32_t> count{0};
+    explicit Sink(size_t n) : arrivals(n + 1) {}
+    void deliver(uint32_t seq) {
+        if (seq < arrivals.size())
+            arrivals[seq] = Clock::now();
+        count.fetch_add(1, std::memory_order_release);
+    }
+};
+Sink* gSink = nullptr;
+
+void
+onImu(int, unsigned, Clock::time_point, unsigned seq, double, double, double, double) {
+    gSink->deliver(seq);
+}
+
+// The baseline: a minimal reader on the same kind of pty, doing the same parse.
+void
+minimalReader(int fd, Sink& sink, uint32_t expected) {
+    std::string line;
+    char buffer[4096];
+    while (sink.count.load() < expected) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        for (ssize_t i = 0; i < n; ++i) {
+            line += buffer[i];
+            if (buffer[i] != '\n')
+                continue;
+            const size_t close = line.find(']');
+            const auto root = nlohmann::json::parse(line.begin() + static_cast<long>(close) + 1, line.end());
+            const auto& data = root.at("data");
+            double q[4];
+            const char* keys[] = {"w", "x", "y", "z"};
+            for (int k = 0; k < 4; ++k) {
+                const uint64_t bits =
+                    std::strtoull(data.at(keys[k]).get_ref<const std::string&>().c_str(), nullptr, 0);
+                std::memcpy(&q[k], &bits, sizeof bits);
+            }
+            sink.deliver(data.at("seq").get<uint32_t>());
+            line.clear();
+        }
+    }
+}
+
+// Runs `consume` against a pty fed by `feed`; returns the sink.
+template <typename Feed>
+std::unique_ptr<Sink>
+runWithDevice(uint32_t lines, Feed feed, Clock::duration& elapsed) {
+    Pty pty;
+    auto sink = std::make_unique<Sink>(lines);
+    gSink = sink.get();
+    tethra::QuorvelixManager manager([&] {
+        return std::vector<platform::pnp::Entity>{{"B (COM1)", "USB\\VID_1D6B&PID_0008\\B", pty.path}};
+    });
+    const vid_pid_pair_t pairs[] = {{"VID_1D6B", "PID_0008"}};
+    manager.Init(pairs, 1, nullptr, nullptr, nullptr, nullptr, onImu, nullptr);
+    const auto start = Clock::now();
+    std::thread writer([&] { feed(pty); });
+    while (sink->count.load(std::memory_order_acquire) < lines && Clock::now() - start < 60s)
+        std::this_thread::sleep_for(100us);
+    elapsed = Clock::now() - start;
+    writer.join();
+    manager.Deinit();
+    return sink;
+}
+
+template <typename Feed>
+std::unique_ptr<Sink>
+runWithMinimalReader(uint32_t lines, Feed feed, Clock::duration& elapsed) {
+    Pty pty;
+    auto sink = std::make_unique<Sink>(lines);
+    const int reader = open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const auto start = Clock::now();
+    std::thread writer([&] { feed(pty); });
+    minimalReader(reader, *sink, lines);
+    elapsed = Clock::now() - start;
+    writer.join();
+    close(reader);
+    return sink;
+}
+
+double
+median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string
+burst(uint32_t lines) {
+    std::string all;
+    for (uint32_t seq = 1; seq <= lines; ++seq)
+        all += imuLine(seq);
+    return all;
+}
+
+// Writes one line per millisecond and notes when each line's last byte went out.
+struct Paced {
+    uint32_t lines;
+    std::vector<Clock::time_point>* written;
+    void operator()(const Pty& pty) const {
+        auto next = Clock::now();
+        for (uint32_t seq = 1; seq <= lines; ++seq) {
+            std::this_thread::sleep_until(next);
+            pty.write(imuLine(seq));
+            (*written)[seq] = Clock::now();
+            next += 1ms;
+        }
+    }
+};
+
+std::pair<double, double>
+latencyPercentiles(const Sink& sink, const std::vector<Clock::time_point>& written, uint32_t lines) {
+    std::vector<double> us;
+    for (uint32_t seq = 1; seq <= lines; ++seq) {
+        if (sink.arrivals[seq] != Clock::time_point{})
+            us.push_back(
+                std::chrono::duration<double, std::micro>(sink.arrivals[seq] - written[seq]).count());
+    }
+    std::sort(us.begin(), us.end());
+    if (us.empty())
+        return {0, 0};
+    return {us[us.size() / 2], us[std::min(us.size() - 1, us.size() * 99 / 100)]};
+}
+
+// CPU seconds used so far by this process's thread with the given name prefix.
+double
+threadCpuSeconds(const std::string& prefix) {
+    double total = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(dir + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        // schedstat's first field is the time spent on a CPU, in nanoseconds.
+        std::ifstream schedstat(dir + "/schedstat");
+        double ns = 0;
+        schedstat >> ns;
+        total += ns / 1e9;
+    }
+    closedir(tasks);
+    return total;
+}
+
+} // namespace
+
+int
+main() {
+    std::printf("serial link figures (each beside its baseline in this run)\n\n");
+
+    // Throughput: 50,000 lines written as fast as the pty takes them, link and baseline in
+    // alternating rounds so both see the same machine; the medians are compared.
+    const uint32_t burstLines = 50000;
+    const std::string all = burst(burstLines);
+    const auto feedAll = [&](const Pty& pty) { pty.write(all); };
+    std::vector<double> linkRates, baseRates;
+    for (int round = 0; round < 5; ++round) {
+        Clock::duration linkTime{}, baseTime{};
+        const auto linkSink = runWithDevice(burstLines, feedAll, linkTime);
+        const auto baseSink = runWithMinimalReader(burstLines, feedAll, baseTime);
+        linkRates.push_back(linkSink->count / std::chrono::duration<double>(linkTime).count());
+        baseRates.push_back(baseSink->count / std::chrono::duration<double>(baseTime).count());
+    }
+    const double linkRate = median(linkRates), baseRate = median(baseRates);
+    std::printf("IMU throughput (median of 5)  link %9.0f lines/s   minimal reader %9.0f lines/s   "
+                "link/baseline %.2f\n",
+                linkRate, baseRate, linkRate / baseRate);
+    Clock::duration linkTime{}, baseTime{};
+
+    // Latency at 1000 Hz over 5 s.
+    const uint32_t pacedLines = 5000;
+    std::vector<Clock::time_point> linkWritten(pacedLines + 1), baseWritten(pacedLines + 1);
+    const auto linkPaced = runWithDevice(pacedLines, Paced{pacedLines, &linkWritten}, linkTime);
+    const auto basePaced = runWithMinimalReader(pacedLines, Paced{pacedLines, &baseWritten}, baseTime);
+    const auto [linkMedian, linkP99] = latencyPercentiles(*linkPaced, linkWritten, pacedLines);
+    const auto [baseMedian, baseP99] = latencyPercentiles(*basePaced, baseWritten, pacedLines);
+    std::printf(
+        "IMU latency median   link %9.1f us        minimal reader %9.1f us        link/baseline %.2f\n",
+        linkMedian, baseMedian, linkMedian / baseMedian);
+    std::printf(
+        "IMU latency p99      link %9.1f us        minimal reader %9.1f us        link/baseline %.2f\n",
+        linkP99, baseP99, linkP99 / baseP99);
+
+    // Idle: one connected headset with nothing to do but keepalives, for 10 s.
+    hmdsim::Simulator sim;
+    const std::string path = sim.openPty();
+    sim.start();
+    tethra::QuorvelixManager manager([&] {
+        return std::vector<platform::pnp::Entity>{{"I (COM2)", "USB\\VID_1D6B&PID_0008\\I", path}};
+    });
+    const vid_pid_pair_t pairs[] = {{"VID_1D6B", "PID_0008"}};
+    manager.Init(pairs, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const double before = threadCpuSeconds("tethra-io");
+    std::this_thread::sleep_for(10s);
+    const double used = threadCpuSeconds("tethra-io") - before;
+    size_t keepalives = 0;
+    for (const auto& line : sim.received())
+        keepalives += line.text.empty();
+    manager.Deinit();
+    sim.stop();
+    std::printf("idle I/O thread      %.3f s CPU in 10 s = %.2f%% of one core (%zu keepalives)\n", used,
+                used * 10.0, keepalives);
+    return 0;
+}
