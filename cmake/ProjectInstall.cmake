@@ -31,6 +31,8 @@ function(orvix_install_library target)
     set(PC_NAME ${L_PACKAGE})
     set(PC_DESCRIPTION "${L_DESCRIPTION}")
     set(PC_REQUIRES "${L_REQUIRES}")
+    # The file names its prefix relative to itself, so an installed tree can be moved.
+    string(REGEX REPLACE "[^/]+" ".." PC_PREFIX_FROM_PCDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
     string(TOLOWER ${L_PACKAGE} pc_file)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc_file}.pc @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc_file}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
