@@ -184,8 +184,8 @@ struct Simulator::Impl {
     }
 
     // Writes all bytes. Before the first byte goes out it waits at most patienceMs for room (a host
-    // that does not read loses what does not fit); once a line has started it is always finished,
-    // so the host never sees half a line followed by the next one.
+    // that does not read loses what does not fit); once a line has started it is finished however
+    // slowly the host reads (until the simulator stops), so the host never sees half a line.
     bool writeAll(int fd, const char* data, size_t size, int patienceMs) {
         bool started = false;
         while (size > 0) {
@@ -200,7 +200,8 @@ struct Simulator::Impl {
                 continue;
             if (n < 0 && errno == EAGAIN) {
                 pollfd p{fd, POLLOUT, 0};
-                if (::poll(&p, 1, started ? 1000 : patienceMs) <= 0)
+                const int ready = ::poll(&p, 1, started ? 100 : patienceMs);
+                if (ready < 0 || (ready == 0 && (!started || stopping.load())))
                     return false;
                 continue;
             }
