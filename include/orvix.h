@@ -238,4 +238,6 @@ ORVIX_API void setHMDPositionCalibration(void);
 } /* extern "C" */
 #endif
 
+#include "orvix_display.h"
+
 #endif /* ORVIX_H */

@@ -1,0 +1,55 @@
+/*
+ * Chooses the process's display backend once, at the first call: the file in
+ * ORVIX_DISPLAYS wins over a real X server, so tests and demos see the same
+ * displays whatever machine they run on.
+ */
+#include "display.h"
+#include "randr_displays.h"
+#include "simulated_displays.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform::display {
+
+namespace {
+
+std::mutex gBackendMutex;
+std::unique_ptr<Backend> gBackend;
+
+std::unique_ptr<Backend>
+chooseBackend() {
+    const char* file = std::getenv("ORVIX_DISPLAYS");
+    if (file && *file) {
+        DisplaySetRead read = readDisplaySetFile(file);
+        if (!read.error.empty()) {
+            std::fprintf(stderr, "orvix: ORVIX_DISPLAYS=%s: %s; no displays are simulated\n", file,
+                         read.error.c_str());
+        }
+        return std::make_unique<SimulatedDisplays>(std::move(read.outputs));
+    }
+    if (auto randr = RandrDisplays::connect()) {
+        return randr;
+    }
+    return std::make_unique<SimulatedDisplays>();
+}
+
+} // namespace
+
+Backend&
+activeBackend() {
+    std::lock_guard lock(gBackendMutex);
+    if (!gBackend) {
+        gBackend = chooseBackend();
+    }
+    return *gBackend;
+}
+
+void
+replaceActiveBackend(std::unique_ptr<Backend> backend) {
+    std::lock_guard lock(gBackendMutex);
+    gBackend = std::move(backend);
+}
+
+} // namespace platform::display
