@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -201,6 +202,56 @@ TEST(Unsolicited, LinesWithoutTheirTypedCallbackGoToTheMessageCallbacks) {
         "txt 2 [BUTTON] 1\n",
     };
     EXPECT_EQ(Recorder::calls, expected);
+}
+
+} // namespace
+
+namespace {
+
+// Hostile input: mutated copies of every kind of line must end in a callback, a diagnostic or a bad
+// status, never in a crash or undefined behaviour (this runs under the sanitizers too).
+TEST(Unsolicited, MutatedLinesAreHandledSafely) {
+    const std::string seeds[] = {
+        "[IMU] "
+        "{\"data\":{\"w\":\"4607182418800017408\",\"x\":\"0\",\"y\":\"0\",\"z\":\"0\",\"seq\":1,\"t\":2}}"
+        "\r\n",
+        "[IPD] {\"left_panel\":{\"ipd\":1},\"right_panel\":{\"ipd\":2},\"focus\":{\"ipd\":3}}\r\n",
+        "[+IDENT] OK "
+        "{\"sn\":\"H\",\"left_panel\":{\"sn\":1,\"orientation\":\"portrait\"},\"right_panel\":{}}\r\n",
+    };
+    const char bytes[] = "{}[]\":,0123456789.eE-+xOK \r\n\\u";
+    const tethra::UnsolicitedCallbacks callbacks{Recorder::message, Recorder::text, Recorder::imu,
+                                                 Recorder::ipd};
+    std::mt19937 random(7);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = seeds[random() % 3];
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = random() % line.size();
+            switch (random() % 3) {
+            case 0:
+                line[at] = bytes[random() % (sizeof bytes - 1)];
+                break;
+            case 1:
+                line.erase(at, 1 + random() % 8);
+                break;
+            default:
+                line.insert(at, 1, bytes[random() % (sizeof bytes - 1)]);
+            }
+            if (line.empty())
+                line = "\n";
+        }
+        Recorder::calls.clear();
+        tethra::HandleUnsolicited(1, line, callbacks);
+        Tethra::Ident ident;
+        Transaction::IdentTransaction identRequest(ident);
+        identRequest.ConsumeReply(line);
+        Tethra::Ipd ipd;
+        Transaction::IpdTransaction ipdRequest(ipd);
+        ipdRequest.ConsumeReply(line);
+    }
+    testing::internal::GetCapturedStderr();
 }
 
 } // namespace
