@@ -41,3 +41,9 @@ echo "== tethra ident"
 echo
 echo "== tethra imu 5 3"
 "$BIN_TETHRA" imu 5 3
+echo
+
+# The runtime host: initialisation, identity, IPD, projections and the predicted orientation stream.
+BIN_DEMO="$BUILD_DIR/tools/demo/orvix-demo"
+echo "== orvix-demo (the headset runtime liborvix against the simulator)"
+"$BIN_DEMO" --seconds "${ORVIX_DEMO_SECONDS:-4}"
