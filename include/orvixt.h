@@ -62,22 +62,22 @@ ORVIXT_API bool init(void);
 
 /* The headset's eye-centre pose into out[7]. out is untouched when there is no
  * tracker or VR system. */
-ORVIXT_API void get_data(float *out);
+ORVIXT_API void get_data(float* out);
 
 /* The pose of device index into out[7]. Returns true when the pose is valid and
  * the device connected. Returns false without touching out when index is not
  * 0..15 or no VR system is available. */
-ORVIXT_API bool get_tracked_data(int index, float *out);
+ORVIXT_API bool get_tracked_data(int index, float* out);
 
 /* The devices 1..15 of the given class (1 headset, 2 controller, 3 generic
  * tracker, 4 tracking reference) whose pose is valid, ascending. *ids then points
  * to a list owned by the library, valid until the calling thread calls again
  * (each thread has its own list). Before init nothing is written; without a VR
  * system *count is 0. */
-ORVIXT_API void get_tracked_ids(int deviceClass, unsigned **ids, int *count);
+ORVIXT_API void get_tracked_ids(int deviceClass, unsigned** ids, int* count);
 
 /* get_tracked_ids for class 2, the controllers. */
-ORVIXT_API void get_controller_ids(unsigned **ids, int *count);
+ORVIXT_API void get_controller_ids(unsigned** ids, int* count);
 
 /* True when index is 0..15 and that device's pose is valid and connected. */
 ORVIXT_API bool get_controller_tstatus(int index);
@@ -87,7 +87,7 @@ ORVIXT_API bool get_controller_tstatus(int index);
  * (false for a device that is absent or not connected); false without writing
  * anything when not initialised, without a VR system, for index above 15 or
  * for a null out. */
-ORVIXT_API bool get_cinteract_data(unsigned index, ControllerRecord *out, orvixt_controller_state *state);
+ORVIXT_API bool get_cinteract_data(unsigned index, ControllerRecord* out, orvixt_controller_state* state);
 
 /* After init: a haptic pulse of duration microseconds (at most 65535) on the
  * controller's axis. */
@@ -98,13 +98,13 @@ ORVIXT_API void set_haptic(unsigned index, unsigned axis, unsigned duration);
 ORVIXT_API void set_transform(int mode);
 
 /* The VR system interface (see orvixt_vr.h), or null before init. */
-ORVIXT_API orvixt_vr_system *get_system(void);
+ORVIXT_API orvixt_vr_system* get_system(void);
 
 /* "v1.17, ovr 1.07". */
-ORVIXT_API const char *get_version(void);
+ORVIXT_API const char* get_version(void);
 
 /* out[7]: in's position moved by in's rotation applied to (0, -1, -1); in's rotation. */
-ORVIXT_API void justtest(const float *in, float *out);
+ORVIXT_API void justtest(const float* in, float* out);
 
 /* Calibrates on the tracker's current pose: its position lowered by 0.13 m
  * becomes the origin and its heading the forward direction; stored in the
@@ -118,7 +118,7 @@ ORVIXT_API void calibn(void);
  * SteamVR's config folder exists, *points receives a new float[3 * n] (x, y, z
  * per corner, to be freed with delete[]) and *count = n, which is 0 when the
  * chaperone file cannot be read, has no walls or cannot be used. */
-ORVIXT_API void obtain_area(float **points, int *count);
+ORVIXT_API void obtain_area(float** points, int* count);
 
 #ifdef __cplusplus
 } /* extern "C" */

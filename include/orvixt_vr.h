@@ -22,7 +22,7 @@ using TrackedDeviceIndex_t = uint32_t;
 inline constexpr uint32_t k_unMaxTrackedDeviceCount = 16;
 
 /* The interface version orvixt asks for. */
-inline constexpr const char *IVRSystem_Version = "IVRSystem_015";
+inline constexpr const char* IVRSystem_Version = "IVRSystem_015";
 
 enum ETrackedDeviceClass : int32_t {
     TrackedDeviceClass_Invalid = 0,
@@ -106,7 +106,7 @@ public:
      * neither valid nor connected. */
     virtual void GetDeviceToAbsoluteTrackingPose(ETrackingUniverseOrigin eOrigin,
                                                  float fPredictedSecondsToPhotonsFromNow,
-                                                 TrackedDevicePose_t *pTrackedDevicePoseArray,
+                                                 TrackedDevicePose_t* pTrackedDevicePoseArray,
                                                  uint32_t unTrackedDevicePoseArrayCount) = 0;
 
     /* TrackedDeviceClass_Invalid for an index without a device. */
@@ -117,9 +117,9 @@ public:
      * or a state size other than sizeof(VRControllerState_t). */
     virtual bool GetControllerStateWithPose(ETrackingUniverseOrigin eOrigin,
                                             TrackedDeviceIndex_t unControllerDeviceIndex,
-                                            VRControllerState_t *pControllerState,
+                                            VRControllerState_t* pControllerState,
                                             uint32_t unControllerStateSize,
-                                            TrackedDevicePose_t *pTrackedDevicePose) = 0;
+                                            TrackedDevicePose_t* pTrackedDevicePose) = 0;
 
     /* Starts a haptic pulse of the given length on one of the controller's axes. */
     virtual void TriggerHapticPulse(TrackedDeviceIndex_t unControllerDeviceIndex,

@@ -6,7 +6,8 @@
 namespace orvixt {
 namespace {
 
-Vec3 originBelow(const vr::HmdMatrix34_t &tracker) {
+Vec3
+originBelow(const vr::HmdMatrix34_t& tracker) {
     const Vec3 p = positionOf(tracker);
     return {p.x, p.y - kCalibrationDrop, p.z};
 }
@@ -14,7 +15,8 @@ Vec3 originBelow(const vr::HmdMatrix34_t &tracker) {
 // The heading of the tracker. The quarter turn about X stands the tracker's
 // mounting frame upright; when its roll angle is negative the pitch-derived
 // heading lies in the other half-turn.
-float headingOf(const vr::HmdMatrix34_t &tracker) {
+float
+headingOf(const vr::HmdMatrix34_t& tracker) {
     Quat q = quatFromMatrix(tracker);
     q.x = -q.x;
     q.y = -q.y;
@@ -27,7 +29,8 @@ float headingOf(const vr::HmdMatrix34_t &tracker) {
 
 } // namespace
 
-Calibration storedCalibration(const std::array<float, 4> &values) {
+Calibration
+storedCalibration(const std::array<float, 4>& values) {
     Calibration c;
     c.offset = {values[0], values[1], values[2]};
     c.yaw = values[3];
@@ -36,11 +39,13 @@ Calibration storedCalibration(const std::array<float, 4> &values) {
     return c;
 }
 
-std::array<float, 4> storedValues(const Calibration &calibration) {
+std::array<float, 4>
+storedValues(const Calibration& calibration) {
     return {calibration.offset.x, calibration.offset.y, calibration.offset.z, calibration.yaw};
 }
 
-Calibration fullCalibration(const vr::HmdMatrix34_t &tracker) {
+Calibration
+fullCalibration(const vr::HmdMatrix34_t& tracker) {
     Calibration c;
     c.offset = originBelow(tracker);
     c.yaw = headingOf(tracker);
@@ -49,7 +54,8 @@ Calibration fullCalibration(const vr::HmdMatrix34_t &tracker) {
     return c;
 }
 
-Calibration positionCalibration(const vr::HmdMatrix34_t &tracker) {
+Calibration
+positionCalibration(const vr::HmdMatrix34_t& tracker) {
     Calibration c;
     c.offset = originBelow(tracker);
     c.yaw = 0;

@@ -21,15 +21,15 @@ struct Calibration {
 };
 
 /* The calibration stored as c0, c1, c2, c3. */
-Calibration storedCalibration(const std::array<float, 4> &values);
+Calibration storedCalibration(const std::array<float, 4>& values);
 
 /* The values stored for a calibration: c0, c1, c2, c3. */
-std::array<float, 4> storedValues(const Calibration &calibration);
+std::array<float, 4> storedValues(const Calibration& calibration);
 
 /* Origin at the tracker lowered by kCalibrationDrop, heading from the tracker's orientation. */
-Calibration fullCalibration(const vr::HmdMatrix34_t &tracker);
+Calibration fullCalibration(const vr::HmdMatrix34_t& tracker);
 
 /* Origin as fullCalibration, heading 0 and no rotation. */
-Calibration positionCalibration(const vr::HmdMatrix34_t &tracker);
+Calibration positionCalibration(const vr::HmdMatrix34_t& tracker);
 
 } // namespace orvixt

@@ -22,20 +22,23 @@ namespace {
 
 constexpr size_t kFileBytes = 16;
 
-void putLittleEndian(float value, unsigned char *out) {
+void
+putLittleEndian(float value, unsigned char* out) {
     const auto bits = std::bit_cast<uint32_t>(value);
     for (int i = 0; i < 4; ++i)
         out[i] = static_cast<unsigned char>(bits >> (8 * i));
 }
 
-float getLittleEndian(const unsigned char *in) {
+float
+getLittleEndian(const unsigned char* in) {
     uint32_t bits = 0;
     for (int i = 0; i < 4; ++i)
         bits |= uint32_t(in[i]) << (8 * i);
     return std::bit_cast<float>(bits);
 }
 
-bool writeAll(int fd, const unsigned char *data, size_t size) {
+bool
+writeAll(int fd, const unsigned char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
@@ -50,18 +53,20 @@ bool writeAll(int fd, const unsigned char *data, size_t size) {
 
 } // namespace
 
-std::filesystem::path calibrationFilePath() {
+std::filesystem::path
+calibrationFilePath() {
     const std::filesystem::path folder = orvix::paths::machineDataFolder() / "kyv";
     orvix::paths::ensureFolder(folder);
     return folder / "cal";
 }
 
-std::optional<std::array<float, 4>> readCalibrationFile(const std::filesystem::path &path) {
+std::optional<std::array<float, 4>>
+readCalibrationFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
     unsigned char bytes[kFileBytes];
-    in.read(reinterpret_cast<char *>(bytes), kFileBytes);
+    in.read(reinterpret_cast<char*>(bytes), kFileBytes);
     if (size_t(in.gcount()) != kFileBytes) {
         std::fprintf(stderr, "orvixt: calibration file %s is shorter than 16 bytes; running uncalibrated\n",
                      path.c_str());
@@ -80,7 +85,8 @@ std::optional<std::array<float, 4>> readCalibrationFile(const std::filesystem::p
     return values;
 }
 
-bool writeCalibrationFile(const std::filesystem::path &path, const std::array<float, 4> &values) {
+bool
+writeCalibrationFile(const std::filesystem::path& path, const std::array<float, 4>& values) {
     unsigned char bytes[kFileBytes];
     for (size_t i = 0; i < values.size(); ++i)
         putLittleEndian(values[i], bytes + 4 * i);

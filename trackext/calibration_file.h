@@ -17,10 +17,10 @@ std::filesystem::path calibrationFilePath();
 /* The four stored values; nothing when the file cannot be opened, is shorter
  * than 16 bytes or holds a value that is not a finite number (reported on
  * standard error). Bytes after the 16th are ignored. */
-std::optional<std::array<float, 4>> readCalibrationFile(const std::filesystem::path &path);
+std::optional<std::array<float, 4>> readCalibrationFile(const std::filesystem::path& path);
 
 /* Replaces the file with the four values; a reader never sees a partial file.
  * False when the file cannot be written. */
-bool writeCalibrationFile(const std::filesystem::path &path, const std::array<float, 4> &values);
+bool writeCalibrationFile(const std::filesystem::path& path, const std::array<float, 4>& values);
 
 } // namespace orvixt

@@ -14,22 +14,25 @@
 namespace orvixt {
 namespace {
 
-bool isBlank(char ch) {
+bool
+isBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
 }
 
 // The "C" numeric locale, so a host's locale never changes the decimal point.
-locale_t cLocale() {
+locale_t
+cLocale() {
     static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
     return c;
 }
 
 // Takes the pending number and empties the buffer.
-float takeNumber(std::string &pending, const char *what) {
+float
+takeNumber(std::string& pending, const char* what) {
     const std::string text = std::move(pending);
     pending.clear();
     errno = 0;
-    char *end = nullptr;
+    char* end = nullptr;
     const locale_t c = cLocale();
     const float value = c ? strtof_l(text.c_str(), &end, c) : std::strtof(text.c_str(), &end);
     const bool overflow = errno == ERANGE && std::isinf(value);
@@ -39,9 +42,29 @@ float takeNumber(std::string &pending, const char *what) {
     return value;
 }
 
+// One character inside a bracketed triple: "," takes the pending number as the
+// next component (x, then y, then z; further ones are dropped), blanks are
+// skipped, anything else joins the pending number.
+void
+collectComponent(char ch, std::string& pending, Vec3& into, size_t& component, const char* what) {
+    if (ch == ',') {
+        const float value = takeNumber(pending, what);
+        if (component == 0)
+            into.x = value;
+        else if (component == 1)
+            into.y = value;
+        else if (component == 2)
+            into.z = value;
+        ++component;
+    } else if (!isBlank(ch)) {
+        pending += ch;
+    }
+}
+
 // Moves pos behind `"key`, its closing quote, blanks and the colon; false when
 // the key does not occur (pos then stays at the end of the text).
-bool seekKey(std::string_view text, size_t &pos, std::string_view key) {
+bool
+seekKey(std::string_view text, size_t& pos, std::string_view key) {
     const size_t found = text.find(std::string("\"").append(key), pos);
     if (found == std::string_view::npos) {
         pos = text.size();
@@ -58,7 +81,8 @@ bool seekKey(std::string_view text, size_t &pos, std::string_view key) {
 }
 
 // Phase 1: walls of corners; depth 3 is one corner [x, y, z].
-void scanBounds(std::string_view text, size_t &pos, ChaperoneScan &scan) {
+void
+scanBounds(std::string_view text, size_t& pos, ChaperoneScan& scan) {
     if (!seekKey(text, pos, "collision_bounds"))
         return;
     scan.hasBounds = true;
@@ -82,26 +106,15 @@ void scanBounds(std::string_view text, size_t &pos, ChaperoneScan &scan) {
                 return;
             }
         } else if (depth == 3) {
-            if (ch == ',') {
-                const float value = takeNumber(pending, "corner");
-                Vec3 &corner = scan.corners.back();
-                if (component == 0)
-                    corner.x = value;
-                else if (component == 1)
-                    corner.y = value;
-                else if (component == 2)
-                    corner.z = value;
-                ++component;
-            } else if (!isBlank(ch)) {
-                pending += ch;
-            }
+            collectComponent(ch, pending, scan.corners.back(), component, "corner");
         }
     }
     throw ChaperoneError("the collision_bounds list is not closed");
 }
 
 // Phase 2: the standing translation [tx, ty, tz].
-void scanStanding(std::string_view text, size_t &pos, ChaperoneScan &scan) {
+void
+scanStanding(std::string_view text, size_t& pos, ChaperoneScan& scan) {
     if (!seekKey(text, pos, "standing"))
         return;
     int depth = 0;
@@ -116,25 +129,15 @@ void scanStanding(std::string_view text, size_t &pos, ChaperoneScan &scan) {
             ++pos;
             return;
         } else if (depth == 1) {
-            if (ch == ',') {
-                const float value = takeNumber(pending, "standing translation");
-                if (component == 0)
-                    scan.standing.x = value;
-                else if (component == 1)
-                    scan.standing.y = value;
-                else if (component == 2)
-                    scan.standing.z = value;
-                ++component;
-            } else if (!isBlank(ch)) {
-                pending += ch;
-            }
+            collectComponent(ch, pending, scan.standing, component, "standing translation");
         }
     }
     throw ChaperoneError("the standing translation is not closed");
 }
 
 // Phase 3: the standing yaw, up to the end of its line or object.
-void scanYaw(std::string_view text, size_t &pos, ChaperoneScan &scan) {
+void
+scanYaw(std::string_view text, size_t& pos, ChaperoneScan& scan) {
     if (!seekKey(text, pos, "yaw"))
         return;
     while (pos < text.size() && isBlank(text[pos]))
@@ -147,7 +150,8 @@ void scanYaw(std::string_view text, size_t &pos, ChaperoneScan &scan) {
 
 } // namespace
 
-ChaperoneScan scanChaperone(std::string_view text) {
+ChaperoneScan
+scanChaperone(std::string_view text) {
     ChaperoneScan scan;
     size_t pos = 0;
     scanBounds(text, pos, scan);
@@ -156,17 +160,18 @@ ChaperoneScan scanChaperone(std::string_view text) {
     return scan;
 }
 
-std::vector<Vec3> placeCorners(const std::vector<Vec3> &corners,
-                               const Vec3 &standing,
-                               float yaw,
-                               const Vec3 &calibrationOffset) {
+std::vector<Vec3>
+placeCorners(const std::vector<Vec3>& corners,
+             const Vec3& standing,
+             float yaw,
+             const Vec3& calibrationOffset) {
     const float s = std::sin(yaw / 2);
     const float k = std::cos(yaw / 2);
     const float cosY = 1 - 2 * s * s;
     const float sinY = 2 * k * s;
     std::vector<Vec3> placed;
     placed.reserve(corners.size());
-    for (const Vec3 &c : corners)
+    for (const Vec3& c : corners)
         placed.push_back({cosY * c.x + sinY * c.z - standing.x - calibrationOffset.x,
                           c.y - standing.y - calibrationOffset.y,
                           -(-sinY * c.x + cosY * c.z - standing.z - calibrationOffset.z)});

@@ -35,9 +35,9 @@ ChaperoneScan scanChaperone(std::string_view text);
 
 /* Corners in the calibrated frame: turned by the standing yaw, moved by the
  * standing translation and the calibration offset, z mirrored. */
-std::vector<Vec3> placeCorners(const std::vector<Vec3> &corners,
-                               const Vec3 &standing,
+std::vector<Vec3> placeCorners(const std::vector<Vec3>& corners,
+                               const Vec3& standing,
                                float yaw,
-                               const Vec3 &calibrationOffset);
+                               const Vec3& calibrationOffset);
 
 } // namespace orvixt

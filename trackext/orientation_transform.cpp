@@ -6,11 +6,13 @@
 
 namespace orvixt {
 
-bool isTransformMode(int mode) {
+bool
+isTransformMode(int mode) {
     return mode >= 0 && mode <= 3;
 }
 
-Quat applyTransform(int mode, const Quat &q) {
+Quat
+applyTransform(int mode, const Quat& q) {
     switch (mode) {
     case 1:
         return {-q.x, -q.y, q.z, q.w};

@@ -16,6 +16,6 @@ inline constexpr int kTransformInitMode = 1;
 bool isTransformMode(int mode);
 
 /* 0 or 3: unchanged; 1: (-x, -y, z, w); 2: (z, -x, -y, w); anything else: unchanged. */
-Quat applyTransform(int mode, const Quat &q);
+Quat applyTransform(int mode, const Quat& q);
 
 } // namespace orvixt

@@ -16,10 +16,11 @@ namespace {
 
 // Runs an export's body; an exception becomes a line on standard error and the fallback result.
 template <typename Result, typename Body>
-Result guarded(const char *name, Result fallback, Body &&body) noexcept {
+Result
+guarded(const char* name, Result fallback, Body&& body) noexcept {
     try {
         return body();
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "orvixt: %s: %s\n", name, e.what());
     } catch (...) {
         std::fprintf(stderr, "orvixt: %s: unexpected failure\n", name);
@@ -27,14 +28,17 @@ Result guarded(const char *name, Result fallback, Body &&body) noexcept {
     return fallback;
 }
 
-template <typename Body> void guardedVoid(const char *name, Body &&body) noexcept {
+template <typename Body>
+void
+guardedVoid(const char* name, Body&& body) noexcept {
     guarded(name, 0, [&] {
         body();
         return 0;
     });
 }
 
-void copyPose(const orvixt::TrackedPose &pose, float *out) {
+void
+copyPose(const orvixt::TrackedPose& pose, float* out) {
     std::copy(pose.begin(), pose.end(), out);
 }
 
@@ -45,11 +49,13 @@ thread_local std::vector<unsigned> idList;
 
 extern "C" {
 
-ORVIXT_API bool init(void) {
+ORVIXT_API bool
+init(void) {
     return guarded("init", false, [] { return TrackingModule::instance().init(); });
 }
 
-ORVIXT_API void get_data(float *out) {
+ORVIXT_API void
+get_data(float* out) {
     guardedVoid("get_data", [&] {
         if (!out)
             return;
@@ -58,7 +64,8 @@ ORVIXT_API void get_data(float *out) {
     });
 }
 
-ORVIXT_API bool get_tracked_data(int index, float *out) {
+ORVIXT_API bool
+get_tracked_data(int index, float* out) {
     return guarded("get_tracked_data", false, [&] {
         if (!out)
             return false;
@@ -70,9 +77,10 @@ ORVIXT_API bool get_tracked_data(int index, float *out) {
     });
 }
 
-ORVIXT_API void get_tracked_ids(int deviceClass, unsigned **ids, int *count) {
+ORVIXT_API void
+get_tracked_ids(int deviceClass, unsigned** ids, int* count) {
     guardedVoid("get_tracked_ids", [&] {
-        TrackingModule &module = TrackingModule::instance();
+        TrackingModule& module = TrackingModule::instance();
         if (!ids || !count || !module.initialised())
             return;
         auto found = module.trackedIds(deviceClass);
@@ -86,23 +94,26 @@ ORVIXT_API void get_tracked_ids(int deviceClass, unsigned **ids, int *count) {
     });
 }
 
-ORVIXT_API void get_controller_ids(unsigned **ids, int *count) {
+ORVIXT_API void
+get_controller_ids(unsigned** ids, int* count) {
     get_tracked_ids(vr::TrackedDeviceClass_Controller, ids, count);
 }
 
-ORVIXT_API bool get_controller_tstatus(int index) {
+ORVIXT_API bool
+get_controller_tstatus(int index) {
     return guarded("get_controller_tstatus", false,
                    [&] { return TrackingModule::instance().deviceTracked(index); });
 }
 
-ORVIXT_API bool get_cinteract_data(unsigned index, ControllerRecord *out, orvixt_controller_state *state) {
+ORVIXT_API bool
+get_cinteract_data(unsigned index, ControllerRecord* out, orvixt_controller_state* state) {
     return guarded("get_cinteract_data", false, [&] {
         if (!out)
             return false;
         const auto result = TrackingModule::instance().controller(index, state);
         if (!result)
             return false;
-        const orvixt::ControllerReport &r = result->first;
+        const orvixt::ControllerReport& r = result->first;
         std::copy(r.pose.begin(), r.pose.begin() + 3, out->pose.position);
         std::copy(r.pose.begin() + 3, r.pose.end(), out->pose.orientation);
         out->velocity[0] = r.velocity.x;
@@ -118,24 +129,29 @@ ORVIXT_API bool get_cinteract_data(unsigned index, ControllerRecord *out, orvixt
     });
 }
 
-ORVIXT_API void set_haptic(unsigned index, unsigned axis, unsigned duration) {
+ORVIXT_API void
+set_haptic(unsigned index, unsigned axis, unsigned duration) {
     guardedVoid("set_haptic", [&] { TrackingModule::instance().haptic(index, axis, duration); });
 }
 
-ORVIXT_API void set_transform(int mode) {
+ORVIXT_API void
+set_transform(int mode) {
     guardedVoid("set_transform", [&] { TrackingModule::instance().setTransform(mode); });
 }
 
-ORVIXT_API orvixt_vr_system *get_system(void) {
-    return guarded("get_system", static_cast<orvixt_vr_system *>(nullptr),
+ORVIXT_API orvixt_vr_system*
+get_system(void) {
+    return guarded("get_system", static_cast<orvixt_vr_system*>(nullptr),
                    [] { return TrackingModule::instance().system(); });
 }
 
-ORVIXT_API const char *get_version(void) {
+ORVIXT_API const char*
+get_version(void) {
     return "v1.17, ovr 1.07";
 }
 
-ORVIXT_API void justtest(const float *in, float *out) {
+ORVIXT_API void
+justtest(const float* in, float* out) {
     if (!in || !out)
         return;
     orvixt::TrackedPose pose;
@@ -143,15 +159,18 @@ ORVIXT_API void justtest(const float *in, float *out) {
     copyPose(orvixt::offsetTestPose(pose), out);
 }
 
-ORVIXT_API void calib(void) {
+ORVIXT_API void
+calib(void) {
     guardedVoid("calib", [] { TrackingModule::instance().calibrate(true); });
 }
 
-ORVIXT_API void calibn(void) {
+ORVIXT_API void
+calibn(void) {
     guardedVoid("calibn", [] { TrackingModule::instance().calibrate(false); });
 }
 
-ORVIXT_API void obtain_area(float **points, int *count) {
+ORVIXT_API void
+obtain_area(float** points, int* count) {
     guardedVoid("obtain_area", [&] {
         if (!count)
             return;
@@ -161,7 +180,7 @@ ORVIXT_API void obtain_area(float **points, int *count) {
         const auto area = TrackingModule::instance().playArea();
         if (!area)
             return;
-        auto *array = new float[area->size()];
+        auto* array = new float[area->size()];
         std::copy(area->begin(), area->end(), array);
         *points = array;
         *count = int(area->size() / 3);

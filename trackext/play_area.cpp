@@ -14,7 +14,8 @@ namespace orvixt {
 namespace {
 
 // The file's text; empty when it cannot be read or is too large to be a chaperone file.
-std::string readChaperoneText(const std::filesystem::path &path) {
+std::string
+readChaperoneText(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec)
@@ -32,8 +33,8 @@ std::string readChaperoneText(const std::filesystem::path &path) {
 
 } // namespace
 
-std::optional<std::vector<float>> PlayArea::obtain(const std::filesystem::path &configFolder,
-                                                   const Vec3 &calibrationOffset) {
+std::optional<std::vector<float>>
+PlayArea::obtain(const std::filesystem::path& configFolder, const Vec3& calibrationOffset) {
     std::error_code ec;
     if (configFolder.empty() || !std::filesystem::is_directory(configFolder, ec))
         return std::nullopt;
@@ -44,7 +45,7 @@ std::optional<std::vector<float>> PlayArea::obtain(const std::filesystem::path &
     ChaperoneScan scan;
     try {
         scan = scanChaperone(text);
-    } catch (const ChaperoneError &e) {
+    } catch (const ChaperoneError& e) {
         std::fprintf(stderr, "orvixt: chaperone file %s: %s; no play area\n", path.c_str(), e.what());
         return std::vector<float>{};
     }
@@ -52,7 +53,7 @@ std::optional<std::vector<float>> PlayArea::obtain(const std::filesystem::path &
         standingYaw_ = *scan.yaw;
     std::vector<float> points;
     points.reserve(scan.corners.size() * 3);
-    for (const Vec3 &c : placeCorners(scan.corners, scan.standing, standingYaw_, calibrationOffset)) {
+    for (const Vec3& c : placeCorners(scan.corners, scan.standing, standingYaw_, calibrationOffset)) {
         points.push_back(c.x);
         points.push_back(c.y);
         points.push_back(c.z);

@@ -22,8 +22,8 @@ public:
      * exist; no corners when the file cannot be read, has no "collision_bounds"
      * or cannot be used (reported on standard error). The standing yaw of the last
      * file that had one is kept for files without it. Thread-safe. */
-    std::optional<std::vector<float>> obtain(const std::filesystem::path &configFolder,
-                                             const Vec3 &calibrationOffset);
+    std::optional<std::vector<float>> obtain(const std::filesystem::path& configFolder,
+                                             const Vec3& calibrationOffset);
 
 private:
     std::mutex lock_;

@@ -27,29 +27,29 @@ struct EulerAngles {
     float e1 = 0, e2 = 0, e3 = 0;
 };
 
-Vec3 operator-(const Vec3 &a, const Vec3 &b);
+Vec3 operator-(const Vec3& a, const Vec3& b);
 
 /* Rotation about X / Y by angle a (radians). */
 Quat rotX(float a);
 Quat rotY(float a);
 
 /* Hamilton product a ⊗ b. */
-Quat operator*(const Quat &a, const Quat &b);
+Quat operator*(const Quat& a, const Quat& b);
 
 /* All four components negated. */
-Quat operator-(const Quat &q);
+Quat operator-(const Quat& q);
 
 /* v rotated by the unit quaternion q. */
-Vec3 rotate(const Quat &q, const Vec3 &v);
+Vec3 rotate(const Quat& q, const Vec3& v);
 
 /* The rotation of a row-major device-to-tracking matrix as a quaternion. */
-Quat quatFromMatrix(const vr::HmdMatrix34_t &m);
+Quat quatFromMatrix(const vr::HmdMatrix34_t& m);
 
 /* The matrix's last column. */
-Vec3 positionOf(const vr::HmdMatrix34_t &m);
+Vec3 positionOf(const vr::HmdMatrix34_t& m);
 
 /* e1 = atan2(2(xw + zy), 1 - 2(x² + y²)), e2 = asin(2(wy - xz)) clamped,
  * e3 = atan2(2(wz + xy), 1 - 2(z² + y²)). */
-EulerAngles toEuler(const Quat &q);
+EulerAngles toEuler(const Quat& q);
 
 } // namespace orvixt

@@ -19,32 +19,36 @@ namespace {
 constexpr int kDeviceCount = int(vr::k_unMaxTrackedDeviceCount);
 constexpr auto kUniverse = vr::TrackingUniverseRawAndUncalibrated;
 
-bool validIndex(int index) {
+bool
+validIndex(int index) {
     return index >= 0 && index < kDeviceCount;
 }
 
 } // namespace
 
-TrackingModule &TrackingModule::instance() {
+TrackingModule&
+TrackingModule::instance() {
     // Never destroyed: host threads may still query poses while the process exits.
-    static auto *module = new TrackingModule;
+    static auto* module = new TrackingModule;
     return *module;
 }
 
-vr::IVRSystem *TrackingModule::system() {
+vr::IVRSystem*
+TrackingModule::system() {
     std::lock_guard guard(systemLock_);
     const uint32_t token = vr::VR_GetInitToken();
     if (token != cachedToken_) {
         cachedToken_ = token;
         vr::EVRInitError error = vr::VRInitError_None;
         cachedSystem_ =
-            token ? static_cast<vr::IVRSystem *>(vr::VR_GetGenericInterface(vr::IVRSystem_Version, &error))
+            token ? static_cast<vr::IVRSystem*>(vr::VR_GetGenericInterface(vr::IVRSystem_Version, &error))
                   : nullptr;
     }
     return cachedSystem_;
 }
 
-bool TrackingModule::fillPoses(vr::IVRSystem *system, std::array<vr::TrackedDevicePose_t, 16> &poses) {
+bool
+TrackingModule::fillPoses(vr::IVRSystem* system, std::array<vr::TrackedDevicePose_t, 16>& poses) {
     if (!system)
         return false;
     poses = {};
@@ -52,7 +56,8 @@ bool TrackingModule::fillPoses(vr::IVRSystem *system, std::array<vr::TrackedDevi
     return true;
 }
 
-bool TrackingModule::init() {
+bool
+TrackingModule::init() {
     std::lock_guard guard(initLock_);
     if (initialised_)
         return true;
@@ -62,7 +67,7 @@ bool TrackingModule::init() {
     initialised_ = true;
     // A failure from here on leaves the module initialised, uncalibrated or without a tracker.
     try {
-        if (vr::IVRSystem *vr = system()) {
+        if (vr::IVRSystem* vr = system()) {
             for (int i = 0; i < kDeviceCount; ++i) {
                 if (vr->GetTrackedDeviceClass(vr::TrackedDeviceIndex_t(i)) ==
                     vr::TrackedDeviceClass_GenericTracker) {
@@ -76,18 +81,20 @@ bool TrackingModule::init() {
             calibration_ = storedCalibration(*stored);
         }
         transformMode_ = kTransformInitMode;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "orvixt: init: %s\n", e.what());
     }
     return true;
 }
 
-Calibration TrackingModule::calibration() const {
+Calibration
+TrackingModule::calibration() const {
     std::lock_guard guard(calibrationLock_);
     return calibration_;
 }
 
-std::optional<TrackedPose> TrackingModule::eyeCentre() {
+std::optional<TrackedPose>
+TrackingModule::eyeCentre() {
     std::array<vr::TrackedDevicePose_t, 16> poses;
     if (!fillPoses(system(), poses))
         return std::nullopt;
@@ -97,19 +104,21 @@ std::optional<TrackedPose> TrackingModule::eyeCentre() {
     return eyeCentrePose(poses[size_t(tracker)].mDeviceToAbsoluteTracking, transformMode_, calibration());
 }
 
-std::optional<std::pair<TrackedPose, bool>> TrackingModule::trackedDevice(int index) {
+std::optional<std::pair<TrackedPose, bool>>
+TrackingModule::trackedDevice(int index) {
     if (!validIndex(index))
         return std::nullopt;
     std::array<vr::TrackedDevicePose_t, 16> poses;
     if (!fillPoses(system(), poses))
         return std::nullopt;
-    const auto &pose = poses[size_t(index)];
+    const auto& pose = poses[size_t(index)];
     return std::pair{trackedDevicePose(pose.mDeviceToAbsoluteTracking, transformMode_, calibration()),
                      pose.bPoseIsValid && pose.bDeviceIsConnected};
 }
 
-std::optional<std::vector<unsigned>> TrackingModule::trackedIds(int deviceClass) {
-    vr::IVRSystem *vr = system();
+std::optional<std::vector<unsigned>>
+TrackingModule::trackedIds(int deviceClass) {
+    vr::IVRSystem* vr = system();
     std::array<vr::TrackedDevicePose_t, 16> poses;
     if (!fillPoses(vr, poses))
         return std::nullopt;
@@ -121,16 +130,17 @@ std::optional<std::vector<unsigned>> TrackingModule::trackedIds(int deviceClass)
     return ids;
 }
 
-bool TrackingModule::deviceTracked(int index) {
+bool
+TrackingModule::deviceTracked(int index) {
     std::array<vr::TrackedDevicePose_t, 16> poses;
     if (!fillPoses(system(), poses) || !validIndex(index))
         return false;
     return poses[size_t(index)].bPoseIsValid && poses[size_t(index)].bDeviceIsConnected;
 }
 
-std::optional<std::pair<ControllerReport, bool>> TrackingModule::controller(unsigned index,
-                                                                            vr::VRControllerState_t *state) {
-    vr::IVRSystem *vr = system();
+std::optional<std::pair<ControllerReport, bool>>
+TrackingModule::controller(unsigned index, vr::VRControllerState_t* state) {
+    vr::IVRSystem* vr = system();
     if (!initialised_ || !vr || index >= unsigned(kDeviceCount))
         return std::nullopt;
     vr::TrackedDevicePose_t local{};
@@ -141,8 +151,8 @@ std::optional<std::pair<ControllerReport, bool>> TrackingModule::controller(unsi
 
     ControllerReport report;
     report.pose = controllerPose(poses[index].mDeviceToAbsoluteTracking, transformMode_, calibration());
-    const auto &v = local.vVelocity.v;
-    const auto &w = local.vAngularVelocity.v;
+    const auto& v = local.vVelocity.v;
+    const auto& w = local.vAngularVelocity.v;
     report.velocity = {v[0], v[1], -v[2]};
     report.angularVelocity = {-w[0], -w[1], w[2]};
     report.trackingResult = local.eTrackingResult;
@@ -151,20 +161,23 @@ std::optional<std::pair<ControllerReport, bool>> TrackingModule::controller(unsi
     return std::pair{report, result};
 }
 
-void TrackingModule::haptic(unsigned index, unsigned axis, unsigned durationMicroseconds) {
+void
+TrackingModule::haptic(unsigned index, unsigned axis, unsigned durationMicroseconds) {
     if (!initialised_)
         return;
-    if (vr::IVRSystem *vr = system())
+    if (vr::IVRSystem* vr = system())
         vr->TriggerHapticPulse(index, axis,
                                static_cast<unsigned short>(std::min(durationMicroseconds, 65535u)));
 }
 
-void TrackingModule::setTransform(int mode) {
+void
+TrackingModule::setTransform(int mode) {
     if (isTransformMode(mode))
         transformMode_ = mode;
 }
 
-void TrackingModule::calibrate(bool withHeading) {
+void
+TrackingModule::calibrate(bool withHeading) {
     if (!initialised_)
         return;
     std::lock_guard guard(calibrateLock_);
@@ -172,7 +185,7 @@ void TrackingModule::calibrate(bool withHeading) {
     const int tracker = trackerIndex_;
     if (!fillPoses(system(), poses) || !validIndex(tracker))
         return;
-    const auto &matrix = poses[size_t(tracker)].mDeviceToAbsoluteTracking;
+    const auto& matrix = poses[size_t(tracker)].mDeviceToAbsoluteTracking;
     const Calibration next = withHeading ? fullCalibration(matrix) : positionCalibration(matrix);
     // A calibration that cannot be stored still holds for this process.
     const std::filesystem::path file = calibrationFilePath();
@@ -182,7 +195,8 @@ void TrackingModule::calibrate(bool withHeading) {
     calibration_ = next;
 }
 
-std::optional<std::vector<float>> TrackingModule::playArea() {
+std::optional<std::vector<float>>
+TrackingModule::playArea() {
     return playArea_.obtain(orvix::paths::steamConfigFolder(), calibration().offset);
 }
 

@@ -34,7 +34,7 @@ struct ControllerReport {
 
 class TrackingModule {
 public:
-    static TrackingModule &instance();
+    static TrackingModule& instance();
 
     /* Starts the VR system and the module; true when initialised (also when it already was). */
     bool init();
@@ -56,7 +56,7 @@ public:
     /* The controller's state (into *state) and report; nothing when not initialised,
      * without a VR system or for an index above 15. The bool is the VR system's result. */
     std::optional<std::pair<ControllerReport, bool>> controller(unsigned index,
-                                                                vr::VRControllerState_t *state);
+                                                                vr::VRControllerState_t* state);
 
     /* A haptic pulse after init; durations above 65535 µs are cut to 65535. */
     void haptic(unsigned index, unsigned axis, unsigned durationMicroseconds);
@@ -64,7 +64,7 @@ public:
     /* Selects an orientation transform; numbers other than 0..3 change nothing. */
     void setTransform(int mode);
 
-    vr::IVRSystem *system();
+    vr::IVRSystem* system();
 
     /* Calibrates on the tracker's current pose and stores the result; nothing
      * when not initialised or without a tracker. */
@@ -79,7 +79,7 @@ private:
     TrackingModule() = default;
 
     // Fills one query's pose buffer; false without a VR system.
-    bool fillPoses(vr::IVRSystem *system, std::array<vr::TrackedDevicePose_t, 16> &poses);
+    bool fillPoses(vr::IVRSystem* system, std::array<vr::TrackedDevicePose_t, 16>& poses);
 
     std::mutex initLock_; // serialises init()
     std::atomic<bool> initialised_{false};
@@ -88,7 +88,7 @@ private:
 
     std::mutex systemLock_; // guards the interface cache
     uint32_t cachedToken_ = 0;
-    vr::IVRSystem *cachedSystem_ = nullptr;
+    vr::IVRSystem* cachedSystem_ = nullptr;
 
     mutable std::mutex calibrationLock_; // guards calibration_; held only to copy or replace it
     Calibration calibration_;

@@ -12,18 +12,20 @@
 namespace orvix::paths {
 namespace {
 
-const char *nonEmptyEnvironment(const char *name) {
-    const char *value = std::getenv(name);
+const char*
+nonEmptyEnvironment(const char* name) {
+    const char* value = std::getenv(name);
     return value && value[0] ? value : nullptr;
 }
 
-std::filesystem::path homeFolder() {
-    if (const char *home = nonEmptyEnvironment("HOME"))
+std::filesystem::path
+homeFolder() {
+    if (const char* home = nonEmptyEnvironment("HOME"))
         return home;
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
     passwd entry{};
-    passwd *found = nullptr;
+    passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
         return found->pw_dir;
     return {};
@@ -31,14 +33,16 @@ std::filesystem::path homeFolder() {
 
 } // namespace
 
-std::filesystem::path machineDataFolder() {
-    if (const char *folder = nonEmptyEnvironment("ORVIXT_DATA_DIR"))
+std::filesystem::path
+machineDataFolder() {
+    if (const char* folder = nonEmptyEnvironment("ORVIXT_DATA_DIR"))
         return folder;
     return "/var/lib";
 }
 
-std::filesystem::path steamConfigFolder() {
-    if (const char *folder = nonEmptyEnvironment("ORVIXT_STEAM_CONFIG"))
+std::filesystem::path
+steamConfigFolder() {
+    if (const char* folder = nonEmptyEnvironment("ORVIXT_STEAM_CONFIG"))
         return folder;
     const std::filesystem::path home = homeFolder();
     if (home.empty())
@@ -46,7 +50,8 @@ std::filesystem::path steamConfigFolder() {
     return home / ".local/share/Steam/config";
 }
 
-bool ensureFolder(const std::filesystem::path &folder) {
+bool
+ensureFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec))
         return true;

@@ -18,6 +18,6 @@ std::filesystem::path steamConfigFolder();
 
 /* Creates the folder (and missing parents) unless it already is one. True when it
  * is a folder afterwards. Never throws. */
-bool ensureFolder(const std::filesystem::path &folder);
+bool ensureFolder(const std::filesystem::path& folder);
 
 } // namespace orvix::paths

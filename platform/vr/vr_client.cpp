@@ -19,25 +19,28 @@ namespace {
 
 struct ClientState {
     std::mutex lock;
-    IVRRuntimeCore *core = nullptr; // set once the runtime library is loaded and accepted
+    IVRRuntimeCore* core = nullptr; // set once the runtime library is loaded and accepted
     uint32_t token = 0;             // non-zero while the runtime is started
     uint32_t lastToken = 0;
 };
 
-ClientState &state() {
+ClientState&
+state() {
     static ClientState s;
     return s;
 }
 
-void setError(EVRInitError *error, EVRInitError value) {
+void
+setError(EVRInitError* error, EVRInitError value) {
     if (error)
         *error = value;
 }
 
 // The folder of the shared object (or program) this client is linked into.
-std::filesystem::path folderOfThisObject() {
+std::filesystem::path
+folderOfThisObject() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&VR_RuntimePath), &info) && info.dli_fname && info.dli_fname[0])
+    if (dladdr(reinterpret_cast<void*>(&VR_RuntimePath), &info) && info.dli_fname && info.dli_fname[0])
         return std::filesystem::absolute(info.dli_fname).parent_path();
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -45,15 +48,16 @@ std::filesystem::path folderOfThisObject() {
 }
 
 // Loads the runtime library and takes its core; null with *error set when that fails.
-IVRRuntimeCore *loadRuntime(EVRInitError *error) {
+IVRRuntimeCore*
+loadRuntime(EVRInitError* error) {
     const std::string path = VR_RuntimePath();
-    void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         setError(error, VRInitError_Init_VRClientDLLNotFound);
         return nullptr;
     }
     auto factory = reinterpret_cast<RuntimeFactory>(dlsym(library, kRuntimeFactorySymbol));
-    IVRRuntimeCore *core = factory ? factory(kRuntimeCoreVersion) : nullptr;
+    IVRRuntimeCore* core = factory ? factory(kRuntimeCoreVersion) : nullptr;
     if (!core) {
         std::fprintf(stderr, "orvixt vr: %s is not a usable VR runtime (no %s for %s)\n", path.c_str(),
                      kRuntimeFactorySymbol, kRuntimeCoreVersion);
@@ -66,14 +70,16 @@ IVRRuntimeCore *loadRuntime(EVRInitError *error) {
 
 } // namespace
 
-std::string VR_RuntimePath() {
-    if (const char *path = std::getenv("ORVIXT_VR_RUNTIME"); path && path[0])
+std::string
+VR_RuntimePath() {
+    if (const char* path = std::getenv("ORVIXT_VR_RUNTIME"); path && path[0])
         return path;
     return (folderOfThisObject() / "orvixt-vr" / "vrsim.so").string();
 }
 
-uint32_t VR_InitInternal(EVRInitError *error, EVRApplicationType applicationType) {
-    ClientState &s = state();
+uint32_t
+VR_InitInternal(EVRInitError* error, EVRApplicationType applicationType) {
+    ClientState& s = state();
     std::lock_guard guard(s.lock);
     if (s.token != 0) {
         setError(error, VRInitError_None);
@@ -91,14 +97,16 @@ uint32_t VR_InitInternal(EVRInitError *error, EVRApplicationType applicationType
     return s.token;
 }
 
-uint32_t VR_GetInitToken() {
-    ClientState &s = state();
+uint32_t
+VR_GetInitToken() {
+    ClientState& s = state();
     std::lock_guard guard(s.lock);
     return s.token;
 }
 
-void *VR_GetGenericInterface(const char *interfaceVersion, EVRInitError *error) {
-    ClientState &s = state();
+void*
+VR_GetGenericInterface(const char* interfaceVersion, EVRInitError* error) {
+    ClientState& s = state();
     std::lock_guard guard(s.lock);
     if (s.token == 0 || !s.core) {
         setError(error, VRInitError_Init_NotInitialized);
@@ -109,7 +117,7 @@ void *VR_GetGenericInterface(const char *interfaceVersion, EVRInitError *error) 
         return nullptr;
     }
     EVRInitError result = VRInitError_None;
-    void *found = s.core->GetGenericInterface(interfaceVersion, &result);
+    void* found = s.core->GetGenericInterface(interfaceVersion, &result);
     setError(error, found ? VRInitError_None : result);
     return found;
 }

@@ -18,7 +18,7 @@ public:
     virtual EVRInitError Init(EVRApplicationType applicationType) = 0;
 
     /* The interface of the given version, or null with *error set; only after a successful Init. */
-    virtual void *GetGenericInterface(const char *interfaceVersion, EVRInitError *error) = 0;
+    virtual void* GetGenericInterface(const char* interfaceVersion, EVRInitError* error) = 0;
 
 protected:
     ~IVRRuntimeCore() = default;
@@ -27,8 +27,8 @@ protected:
 /* The runtime library exports this symbol with C linkage:
  *   vr::IVRRuntimeCore* VRRuntimeCoreFactory(const char* coreVersion);
  * It returns null when it does not serve coreVersion. The core lives as long as the library. */
-inline constexpr const char *kRuntimeFactorySymbol = "VRRuntimeCoreFactory";
-inline constexpr const char *kRuntimeCoreVersion = "IVRRuntimeCore_001";
-using RuntimeFactory = IVRRuntimeCore *(*)(const char *coreVersion);
+inline constexpr const char* kRuntimeFactorySymbol = "VRRuntimeCoreFactory";
+inline constexpr const char* kRuntimeCoreVersion = "IVRRuntimeCore_001";
+using RuntimeFactory = IVRRuntimeCore* (*)(const char* coreVersion);
 
 } // namespace vr

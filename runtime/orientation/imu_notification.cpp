@@ -1,12 +1,14 @@
 /*
  * The IMU sample notification: shifts the latest sample into the previous one,
- * stores the new one, then calls the host's IMU callback with no lock held.
+ * stores the new one, runs the position tracker's calibration phase, then calls
+ * the host's IMU callback with no lock held.
  */
 #include "api/notifications.h"
 #include "api/registry.h"
 #include "orientation/clock.h"
 #include "orientation/orientation_state.h"
 #include "orientation/prediction.h"
+#include "tracking/position_tracking.h"
 
 namespace orvix {
 
@@ -33,6 +35,7 @@ onImuSample(int deviceId,
     if (!known) {
         return;
     }
+    runCalibrationPhase(deviceId);
     if (CallbackIMU cb = imuCallback()) {
         cb(index, t, arrivalNs, seq, sample.x, sample.y, sample.z, sample.w);
     }

@@ -1,38 +1,108 @@
 /*
- * Position tracking exports. A tracking mode is kept per headset (-1 off, the
- * initial mode). Modes 0 and 1 need the tracking system; until one is
- * available to the runtime, starting it fails (-1), the position is the fixed
- * head position (0, 0, 1.2) and the orientation that of the IMU.
+ * Position tracking exports. A tracking mode is kept per headset: -1 off (the
+ * initial mode), 0 tracker only, 1 tracker with the IMU orientation, 2
+ * calibrating. Without a started tracker the position is the fixed head position
+ * (0, 0, 1.2) and the orientation that of the IMU.
+ *
+ * The tracking extension is safe to call from several threads at once, so the
+ * I/O thread's calibration phase and host threads call it without a lock here.
  */
 #include "tracking/position_tracking.h"
 
 #include "orvix.h"
+#include <orvixt.h>
 
+#include "api/out_param.h"
 #include "api/registry.h"
+#include "tracking/tracking_fusion.h"
+
+#include <atomic>
 
 namespace orvix {
 namespace {
 
-constexpr float kHeadHeight = 1.2f;
+using tracking::Orientation;
+using tracking::TrackerSample;
 
-/* Starts the tracking system; false when there is none. */
-bool startTracker() {
-    return false; // no tracking system is linked into this runtime
+constexpr float kHeadHeight = 1.2f;
+// Samples counted in the calibration phase before it ends on the next one.
+constexpr int32_t kCalibrationSamples = 101;
+
+constexpr int32_t kModeOff = -1;
+constexpr int32_t kModeTrackerOnly = 0;
+constexpr int32_t kModeFused = 1;
+constexpr int32_t kModeCalibrating = 2;
+
+// Set once the extension started; never cleared, not even by freeHMDDevices.
+std::atomic<bool> gTrackerInitialized{false};
+
+bool
+startTracker() {
+    if (gTrackerInitialized.load())
+        return true;
+    if (!::init())
+        return false;
+    gTrackerInitialized.store(true);
+    return true;
 }
 
-void writeFixedPosition(float *x, float *y, float *z) {
-    if (x)
-        *x = 0.0f;
-    if (y)
-        *y = 0.0f;
-    if (z)
-        *z = kHeadHeight;
+TrackerSample
+readTracker() {
+    TrackerSample sample{}; // left as zeros when the extension has no tracker
+    ::get_data(sample.data());
+    return sample;
+}
+
+void
+writePosition(float* x, float* y, float* z, const tracking::Position& p) {
+    put(x, p[0]);
+    put(y, p[1]);
+    put(z, p[2]);
+}
+
+void
+writeOrientation(float* qx, float* qy, float* qz, float* qw, const Orientation& q) {
+    put(qx, q[0]);
+    put(qy, q[1]);
+    put(qz, q[2]);
+    put(qw, q[3]);
+}
+
+// The IMU orientation in the tracker's frame: x and z negated.
+Orientation
+imuOrientation(int index) {
+    float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    getHMDQuaternion(index, &q[0], &q[1], &q[2], &q[3]);
+    return {-q[0], q[1], -q[2], q[3]};
+}
+
+bool
+setMode(int index, int32_t mode) {
+    return Registry::instance().withRecordQuiet(index, [&](HMDRecord& r, int) { r.trackingMode = mode; });
 }
 
 } // namespace
 
-bool positionTrackerInitialized() {
-    return false; // it never starts without a tracking system
+bool
+positionTrackerInitialized() {
+    return gTrackerInitialized.load();
+}
+
+void
+runCalibrationPhase(int deviceId) {
+    int32_t mode = kModeOff;
+    if (!Registry::instance().withDevice(deviceId, [&](HMDRecord& r, int) { mode = r.trackingMode; }) ||
+        mode != kModeCalibrating)
+        return;
+    readTracker(); // the phase reads the tracker with every sample; the value is not kept
+    Registry::instance().withDevice(deviceId, [](HMDRecord& r, int) {
+        if (r.trackingMode != kModeCalibrating)
+            return; // switched meanwhile by the host
+        if (r.calibrationSamples < kCalibrationSamples)
+            ++r.calibrationSamples;
+        else
+            r.trackingMode = kModeFused;
+    });
 }
 
 } // namespace orvix
@@ -41,49 +111,78 @@ using namespace orvix;
 
 extern "C" {
 
-ORVIX_API int initHMDPositionTracker(int index, int mode) {
-    Registry &registry = Registry::instance();
-    if (index < 0 || static_cast<size_t>(index) >= registry.count()) {
+ORVIX_API int
+initHMDPositionTracker(int index, int mode) {
+    if (index < 0 || static_cast<size_t>(index) >= Registry::instance().count())
         return -2;
-    }
     switch (mode) {
-    case -1:
-        return registry.withRecordQuiet(index, [](HMDRecord &r, int) { r.trackingMode = -1; }) ? 0 : -2;
-    case 0:
-    case 1:
-        return startTracker() ? 0 : -1;
+    case kModeOff:
+        return setMode(index, kModeOff) ? 0 : -2;
+    case kModeTrackerOnly:
+        if (!startTracker())
+            return -1;
+        return setMode(index, kModeTrackerOnly) ? 0 : -2;
+    case kModeFused:
+        if (!startTracker())
+            return -1;
+        resetHMDIMU(index);
+        ::calib();
+        return setMode(index, kModeCalibrating) ? 0 : -2;
     default:
         return -1;
     }
 }
 
-ORVIX_API void getHMDPosition(int /*index*/, float *x, float *y, float *z) {
-    writeFixedPosition(x, y, z);
-}
-
-ORVIX_API void getHMDPositionOrientation(
-    int index, float *x, float *y, float *z, float *qx, float *qy, float *qz, float *qw) {
-    int mode = 0;
-    if (!Registry::instance().withRecordQuiet(index, [&](HMDRecord &r, int) { mode = r.trackingMode; })) {
+ORVIX_API void
+getHMDPosition(int /*index*/, float* x, float* y, float* z) {
+    if (!positionTrackerInitialized()) {
+        writePosition(x, y, z, {0.0f, 0.0f, kHeadHeight});
         return;
     }
-    if (mode != -1) {
-        return; // the tracker modes are entered only once a tracking system started
-    }
-    writeFixedPosition(x, y, z);
-    float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    getHMDQuaternion(index, &q[0], &q[1], &q[2], &q[3]);
-    if (qx)
-        *qx = -q[0];
-    if (qy)
-        *qy = q[1];
-    if (qz)
-        *qz = -q[2];
-    if (qw)
-        *qw = q[3];
+    writePosition(x, y, z, tracking::trackerPosition(readTracker()));
 }
 
-ORVIX_API void setHMDPositionCalibration(void) {
+ORVIX_API void
+getHMDPositionOrientation(
+    int index, float* x, float* y, float* z, float* qx, float* qy, float* qz, float* qw) {
+    int32_t mode = kModeOff;
+    if (!Registry::instance().withRecordQuiet(index, [&](HMDRecord& r, int) { mode = r.trackingMode; }))
+        return;
+    switch (mode) {
+    case kModeOff:
+        writePosition(x, y, z, {0.0f, 0.0f, kHeadHeight});
+        writeOrientation(qx, qy, qz, qw, imuOrientation(index));
+        return;
+    case kModeTrackerOnly:
+    case kModeCalibrating: {
+        const TrackerSample sample = readTracker();
+        writePosition(x, y, z, tracking::mappedPosition(sample));
+        writeOrientation(qx, qy, qz, qw, tracking::mappedOrientation(sample));
+        return;
+    }
+    case kModeFused: {
+        const TrackerSample sample = readTracker();
+        const Orientation imu = imuOrientation(index);
+        Orientation pulled;
+        // The pull starts from the IMU orientation every time; nothing of it is kept.
+        if (!Registry::instance().withRecordQuiet(index, [&](HMDRecord& r, int) {
+                std::lock_guard fusion(r.fusionMutex);
+                pulled = tracking::pullTowards(imu, tracking::mappedOrientation(sample), r.fusionBlend);
+            }))
+            return;
+        writePosition(x, y, z, tracking::mappedPosition(sample));
+        writeOrientation(qx, qy, qz, qw, pulled);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+ORVIX_API void
+setHMDPositionCalibration(void) {
+    if (positionTrackerInitialized())
+        ::calib();
 }
 
 } // extern "C"

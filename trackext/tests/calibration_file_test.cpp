@@ -16,17 +16,19 @@ namespace {
 using namespace orvixt;
 using orvixt_test::TempFolder;
 
-std::string bytesOf(const std::filesystem::path &file) {
+std::string
+bytesOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::string floatBytes(std::initializer_list<float> values) {
+std::string
+floatBytes(std::initializer_list<float> values) {
     std::string bytes;
     for (float v : values)
-        bytes.append(reinterpret_cast<const char *>(&v), sizeof v); // the test machine is little-endian
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v); // the test machine is little-endian
     return bytes;
 }
 

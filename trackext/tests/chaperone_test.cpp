@@ -73,7 +73,7 @@ TEST(ChaperoneScan, FilesWithoutWallsOrWithUnusableNumbers) {
     EXPECT_FALSE(scanChaperone("").hasBounds);
     EXPECT_TRUE(scanChaperone(R"({ "collision_bounds" : [ ] })").corners.empty());
 
-    const char *unusable[] = {
+    const char* unusable[] = {
         R"({ "collision_bounds" : [ [ [ 1, x, 3 ] ] ] })",     // not a number
         R"({ "collision_bounds" : [ [ [ 1, 2, 1e999 ] ] ] })", // beyond the float range
         R"({ "collision_bounds" : [ [ [ 1, nan, 3 ] ] ] })",   // not finite
@@ -84,7 +84,7 @@ TEST(ChaperoneScan, FilesWithoutWallsOrWithUnusableNumbers) {
         R"({ "collision_bounds" : [ [ [ 1, 2, 3 ] ] ], "standing" : { "translation" : [ a ] } })",
         R"({ "collision_bounds" : [ [ [ 1, 2, 3 ] ] ], "standing" : { "yaw" : } })",
     };
-    for (const char *text : unusable)
+    for (const char* text : unusable)
         EXPECT_THROW(scanChaperone(text), ChaperoneError) << text;
 
     // Extra components and trailing text after a number are tolerated as the text-to-float reading does.
@@ -120,9 +120,9 @@ TEST(ChaperoneScan, MutatedFilesNeverCrashAndGiveFiniteCorners) {
             }
         }
         try {
-            for (const Vec3 &c : scanChaperone(text).corners)
+            for (const Vec3& c : scanChaperone(text).corners)
                 ASSERT_TRUE(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z)) << text;
-        } catch (const ChaperoneError &) {
+        } catch (const ChaperoneError&) {
         }
     }
 }

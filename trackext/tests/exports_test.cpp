@@ -18,7 +18,7 @@ using orvixt_test::TempFolder;
 
 // Headset, the headset's tracker (the first generic tracker), two controllers
 // (one without a valid pose), a second tracker that is not connected, a base station.
-const char *kScene = R"({ "devices": [
+const char* kScene = R"({ "devices": [
     { "index": 0, "class": 1, "position": [0, 1.6, 0] },
     { "index": 1, "class": 3, "position": [0, 0, 0], "rotation": [0, 0, 0, 1] },
     { "index": 2, "class": 2, "position": [0.3, 1.2, -0.4], "rotation": [0.1, 0.2, 0.3, 0.927362],
@@ -28,9 +28,10 @@ const char *kScene = R"({ "devices": [
     { "index": 4, "class": 3, "position": [1, 1, 1], "connected": false },
     { "index": 5, "class": 4, "position": [2, 2, 2] } ] })";
 
-TempFolder *folder = nullptr;
+TempFolder* folder = nullptr;
 
-std::string hapticRecord() {
+std::string
+hapticRecord() {
     std::ifstream in(folder->path() / "haptics.txt");
     std::stringstream text;
     text << in.rdbuf();
@@ -50,7 +51,7 @@ public:
         // No VR system: nothing is available and nothing is written.
         EXPECT_FALSE(init());
         EXPECT_EQ(get_system(), nullptr);
-        unsigned *ids = nullptr;
+        unsigned* ids = nullptr;
         int count = -1;
         get_tracked_ids(2, &ids, &count);
         EXPECT_EQ(count, -1);
@@ -77,9 +78,10 @@ public:
     void TearDown() override { delete folder; }
 };
 
-const auto *const environment = ::testing::AddGlobalTestEnvironment(new OrvixtEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OrvixtEnvironment);
 
-std::array<float, 7> trackedData(int index, bool expectedResult = true) {
+std::array<float, 7>
+trackedData(int index, bool expectedResult = true) {
     std::array<float, 7> out{};
     EXPECT_EQ(get_tracked_data(index, out.data()), expectedResult) << index;
     return out;
@@ -130,14 +132,14 @@ TEST(Exports, TrackedIdsListValidDevicesOfTheClassButNeverIndexZero) {
         {3, {1, 4}}, // valid, connected or not
         {4, {5}},    {0, {}},
     };
-    for (const auto &c : cases) {
-        unsigned *ids = nullptr;
+    for (const auto& c : cases) {
+        unsigned* ids = nullptr;
         int count = -1;
         get_tracked_ids(c.deviceClass, &ids, &count);
         ASSERT_EQ(count, int(c.expected.size())) << c.deviceClass;
         EXPECT_EQ(std::vector<unsigned>(ids, ids + count), c.expected) << c.deviceClass;
     }
-    unsigned *ids = nullptr;
+    unsigned* ids = nullptr;
     int count = -1;
     get_controller_ids(&ids, &count);
     ASSERT_EQ(count, 1);
@@ -197,7 +199,7 @@ TEST(Exports, HapticPulsesReachTheController) {
 }
 
 TEST(Exports, PlayAreaFromTheChaperoneFile) {
-    float *points = nullptr;
+    float* points = nullptr;
     int count = -1;
     obtain_area(&points, &count); // no Steam config folder: count 0, points untouched
     EXPECT_EQ(count, 0);

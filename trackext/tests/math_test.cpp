@@ -4,6 +4,8 @@
 #include "orientation_transform.h"
 #include "quat_math.h"
 
+#include "matrix_of.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,25 +14,15 @@ namespace {
 
 using namespace orvixt;
 
-void expectQuat(const Quat &q, float x, float y, float z, float w, float tolerance = 1e-6f) {
+void
+expectQuat(const Quat& q, float x, float y, float z, float w, float tolerance = 1e-6f) {
     EXPECT_NEAR(q.x, x, tolerance);
     EXPECT_NEAR(q.y, y, tolerance);
     EXPECT_NEAR(q.z, z, tolerance);
     EXPECT_NEAR(q.w, w, tolerance);
 }
 
-// The row-major rotation matrix of a unit quaternion, with a position column.
-vr::HmdMatrix34_t matrixOf(const Quat &q, const Vec3 &p) {
-    vr::HmdMatrix34_t m{};
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-    const float rows[3][4] = {{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y), p.x},
-                              {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x), p.y},
-                              {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y), p.z}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            m.m[r][c] = rows[r][c];
-    return m;
-}
+using orvixt_test::matrixOf;
 
 TEST(QuatMath, HamiltonProductAndRotation) {
     const Quat i{1, 0, 0, 0}, j{0, 1, 0, 0};
@@ -51,7 +43,7 @@ TEST(QuatMath, QuaternionFromMatrixRecoversTheRotation) {
         {0, 0, 0, 1}, rotY(1.0f), rotX(-2.5f), rotY(0.7f) * rotX(0.3f), {0.5f, -0.5f, 0.5f, 0.5f},
         {0, 0, 1, 0}, // a half turn: w = 0
     };
-    for (const Quat &q : cases) {
+    for (const Quat& q : cases) {
         const Quat back = quatFromMatrix(matrixOf(q, {1, 2, 3}));
         // q and -q are the same rotation; the formula yields w >= 0.
         const Quat expected = q.w < 0 ? -q : q;
@@ -80,7 +72,7 @@ TEST(OrientationTransform, ModesAndIgnoredNumbers) {
         {1, {-0.1f, -0.2f, 0.3f, 0.9f}},
         {2, {0.3f, -0.1f, -0.2f, 0.9f}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_TRUE(isTransformMode(c.mode));
         const Quat r = applyTransform(c.mode, q);
         EXPECT_EQ(r.x, c.expected.x) << c.mode;

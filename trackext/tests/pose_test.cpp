@@ -5,6 +5,8 @@
 #include "orientation_transform.h"
 #include "pose_conversion.h"
 
+#include "matrix_of.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,19 +15,10 @@ namespace {
 
 using namespace orvixt;
 
-vr::HmdMatrix34_t matrixOf(const Quat &q, const Vec3 &p) {
-    vr::HmdMatrix34_t m{};
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-    const float rows[3][4] = {{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y), p.x},
-                              {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x), p.y},
-                              {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y), p.z}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            m.m[r][c] = rows[r][c];
-    return m;
-}
+using orvixt_test::matrixOf;
 
-void expectPose(const TrackedPose &pose, const TrackedPose &expected, float tolerance) {
+void
+expectPose(const TrackedPose& pose, const TrackedPose& expected, float tolerance) {
     for (size_t i = 0; i < pose.size(); ++i)
         EXPECT_NEAR(pose[i], expected[i], tolerance) << "component " << i;
 }
@@ -61,8 +54,8 @@ TEST(PoseConversion, CalibratedTrackerReportsItsCalibrationSpot) {
         matrixOf(rotY(0.6f), {-1.0f, 1.7f, 2.0f}),
         matrixOf(rotY(-2.0f) * rotX(0.2f), {0.1f, 1.1f, 0.9f}),
     };
-    for (const auto &m : cases) {
-        for (const Calibration &c : {fullCalibration(m), positionCalibration(m)}) {
+    for (const auto& m : cases) {
+        for (const Calibration& c : {fullCalibration(m), positionCalibration(m)}) {
             const auto tracked = trackedDevicePose(m, kTransformInitMode, c);
             EXPECT_NEAR(tracked[0], 0.0f, 1e-5);
             EXPECT_NEAR(tracked[1], kCalibrationDrop, 1e-5);

@@ -18,7 +18,7 @@ namespace {
 using orvixt_test::TempFolder;
 
 // A tracker turned and tilted, away from the origin; a controller.
-const char *kScene = R"({ "devices": [
+const char* kScene = R"({ "devices": [
     { "index": 1, "class": 3, "position": [0.5, 1.4, -0.3], "rotation": [0.1, 0.3, 0.0, 0.948683] },
     { "index": 2, "class": 2, "position": [0.3, 1.2, -0.4] } ] })";
 
@@ -32,7 +32,7 @@ protected:
         useScene(kScene);
     }
 
-    void useScene(const char *scene) {
+    void useScene(const char* scene) {
         if (scene)
             setenv("ORVIXT_VR_SCENE", folder_.write("scene.json", scene).c_str(), 1);
         else
@@ -40,10 +40,10 @@ protected:
     }
 
     // Runs orvixt-probe with the arguments; returns its output lines.
-    std::vector<std::string> probe(const std::string &arguments) {
-        const char *program = std::getenv("ORVIXT_PROBE");
+    std::vector<std::string> probe(const std::string& arguments) {
+        const char* program = std::getenv("ORVIXT_PROBE");
         EXPECT_NE(program, nullptr) << "ORVIXT_PROBE names the orvixt-probe program (set by ctest)";
-        FILE *pipe = popen((std::string(program) + " " + arguments).c_str(), "r");
+        FILE* pipe = popen((std::string(program) + " " + arguments).c_str(), "r");
         EXPECT_NE(pipe, nullptr);
         std::vector<std::string> lines;
         char line[4096];
@@ -76,7 +76,7 @@ TEST_F(ProcessTest, PositionCalibrationStoresAZeroHeading) {
     EXPECT_EQ(probe("init calibn").size(), 2u);
     std::ifstream in(calibrationFile(), std::ios::binary);
     std::array<float, 5> values{};
-    in.read(reinterpret_cast<char *>(values.data()), sizeof values);
+    in.read(reinterpret_cast<char*>(values.data()), sizeof values);
     ASSERT_EQ(in.gcount(), 16);
     EXPECT_FLOAT_EQ(values[0], 0.5f);
     EXPECT_FLOAT_EQ(values[1], 1.4f - 0.13f);

@@ -23,13 +23,13 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path &path() const { return path_; }
+    const std::filesystem::path& path() const { return path_; }
 
     /* Writes a file below the folder (creating its folders) and returns its path. */
-    std::filesystem::path write(const std::filesystem::path &name, const std::string &bytes) const {
+    std::filesystem::path write(const std::filesystem::path& name, const std::string& bytes) const {
         const auto file = path_ / name;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << bytes;
@@ -41,7 +41,7 @@ private:
 };
 
 /* SteamVR's layout of a chaperone file: two walls of four corners, standing translation and yaw. */
-inline const char *kTwoWallChaperone = R"({
+inline const char* kTwoWallChaperone = R"({
    "jsonid" : "chaperone_info",
    "universes" : [
       {

@@ -17,7 +17,8 @@ namespace {
 
 using Pose = std::array<float, 7>;
 
-Pose eyeCentre() {
+Pose
+eyeCentre() {
     Pose pose{};
     get_data(pose.data());
     return pose;
@@ -55,7 +56,7 @@ TEST(Threads, ConcurrentPoseQueriesSeeWholeCalibrations) {
                 const Pose pose = eyeCentre();
                 if (pose != full && pose != positionOnly)
                     ++torn;
-                unsigned *ids = nullptr;
+                unsigned* ids = nullptr;
                 int count = 0;
                 get_tracked_ids(deviceClass, &ids, &count);
                 if (std::vector<unsigned>(ids, ids + count) != expected)
@@ -66,7 +67,7 @@ TEST(Threads, ConcurrentPoseQueriesSeeWholeCalibrations) {
     for (int i = 0; i < 200; ++i)
         i % 2 == 0 ? calib() : calibn();
     stop = true;
-    for (auto &t : readers)
+    for (auto& t : readers)
         t.join();
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(wrongIds, 0);

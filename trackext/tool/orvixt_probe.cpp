@@ -18,7 +18,8 @@
 
 namespace {
 
-void usage() {
+void
+usage() {
     std::fprintf(stderr, "usage: orvixt-probe <command>...\n"
                          "  init                    start tracking\n"
                          "  pose                    the headset eye-centre pose (get_data)\n"
@@ -34,19 +35,22 @@ void usage() {
                          "  watch <seconds> <hz>    the eye-centre pose repeatedly\n");
 }
 
-void printFloats(const float *values, int count) {
+void
+printFloats(const float* values, int count) {
     for (int i = 0; i < count; ++i)
         std::printf(" %.9g", double(values[i]));
 }
 
-const char *yesNo(bool value) {
+const char*
+yesNo(bool value) {
     return value ? "true" : "false";
 }
 
 // Prints the eye-centre pose, or "untouched" when get_data wrote nothing.
-void printPose() {
+void
+printPose() {
     float pose[7];
-    for (float &v : pose)
+    for (float& v : pose)
         v = NAN;
     get_data(pose);
     std::printf("pose");
@@ -58,12 +62,13 @@ void printPose() {
 }
 
 // Takes the next argument as a number; exits with a message when it is missing or not a number.
-long numberArgument(int argc, char **argv, int &i) {
+long
+numberArgument(int argc, char** argv, int& i) {
     if (i + 1 >= argc) {
         std::fprintf(stderr, "orvixt-probe: %s needs a number\n", argv[i]);
         std::exit(2);
     }
-    char *end = nullptr;
+    char* end = nullptr;
     const long value = std::strtol(argv[++i], &end, 10);
     if (*end != '\0' || end == argv[i]) {
         std::fprintf(stderr, "orvixt-probe: '%s' is not a number\n", argv[i]);
@@ -72,7 +77,8 @@ long numberArgument(int argc, char **argv, int &i) {
     return value;
 }
 
-void printController(unsigned index) {
+void
+printController(unsigned index) {
     ControllerRecord record{};
     vr::VRControllerState_t state{};
     const bool result = get_cinteract_data(index, &record, &state);
@@ -84,13 +90,14 @@ void printController(unsigned index) {
     std::printf(" %d %s %s buttons %llu %llu axes", record.trackingResult, yesNo(record.poseValid),
                 yesNo(record.connected), static_cast<unsigned long long>(state.ulButtonPressed),
                 static_cast<unsigned long long>(state.ulButtonTouched));
-    for (const auto &axis : state.rAxis)
+    for (const auto& axis : state.rAxis)
         std::printf(" %.9g %.9g", double(axis.x), double(axis.y));
     std::printf("\n");
 }
 
-void printArea() {
-    float *points = nullptr;
+void
+printArea() {
+    float* points = nullptr;
     int count = -1;
     obtain_area(&points, &count);
     std::printf("area %d", count);
@@ -103,7 +110,8 @@ void printArea() {
     std::printf("\n");
 }
 
-void watch(double seconds, double hz) {
+void
+watch(double seconds, double hz) {
     const auto period = std::chrono::duration<double>(1.0 / (hz > 0 ? hz : 1.0));
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {
@@ -115,7 +123,8 @@ void watch(double seconds, double hz) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int
+main(int argc, char** argv) {
     if (argc < 2) {
         usage();
         return 2;
@@ -135,7 +144,7 @@ int main(int argc, char **argv) {
             std::printf("\n");
         } else if (command == "ids") {
             const int deviceClass = int(numberArgument(argc, argv, i));
-            unsigned *ids = nullptr;
+            unsigned* ids = nullptr;
             int count = -1;
             get_tracked_ids(deviceClass, &ids, &count);
             std::printf("ids %d %d", deviceClass, count);

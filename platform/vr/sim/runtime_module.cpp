@@ -15,8 +15,9 @@
 namespace vrsim {
 namespace {
 
-std::filesystem::path environmentPath(const char *name) {
-    const char *value = std::getenv(name);
+std::filesystem::path
+environmentPath(const char* name) {
+    const char* value = std::getenv(name);
     return value ? std::filesystem::path(value) : std::filesystem::path();
 }
 
@@ -36,14 +37,14 @@ public:
             Scene scene = loadScene(scenePath);
             system_ = std::make_unique<SimulatedSystem>(scenePath, std::move(scene),
                                                         environmentPath("ORVIXT_VR_HAPTIC_LOG"));
-        } catch (const SceneError &e) {
+        } catch (const SceneError& e) {
             std::fprintf(stderr, "orvixt vrsim: %s\n", e.what());
             return vr::VRInitError_Init_InstallationCorrupt;
         }
         return vr::VRInitError_None;
     }
 
-    void *GetGenericInterface(const char *interfaceVersion, vr::EVRInitError *error) override {
+    void* GetGenericInterface(const char* interfaceVersion, vr::EVRInitError* error) override {
         if (!system_) {
             *error = vr::VRInitError_Init_NotInitialized;
             return nullptr;
@@ -53,7 +54,7 @@ public:
             return nullptr;
         }
         *error = vr::VRInitError_None;
-        return static_cast<vr::IVRSystem *>(system_.get());
+        return static_cast<vr::IVRSystem*>(system_.get());
     }
 
 private:
@@ -63,11 +64,11 @@ private:
 } // namespace
 } // namespace vrsim
 
-extern "C" __attribute__((visibility("default"))) vr::IVRRuntimeCore *
-VRRuntimeCoreFactory(const char *coreVersion) {
+extern "C" __attribute__((visibility("default"))) vr::IVRRuntimeCore*
+VRRuntimeCoreFactory(const char* coreVersion) {
     if (!coreVersion || std::strcmp(coreVersion, vr::kRuntimeCoreVersion) != 0)
         return nullptr;
     // Never destroyed: threads may still use the system interface while the process exits.
-    static auto *core = new vrsim::SimulatedCore;
+    static auto* core = new vrsim::SimulatedCore;
     return core;
 }

@@ -19,11 +19,13 @@ using nlohmann::json;
 // Scene files are a few hundred bytes; anything far larger is not one.
 constexpr std::uintmax_t kMaxSceneBytes = 1 << 20;
 
-[[noreturn]] void fail(const std::string &where, const std::string &why) {
+[[noreturn]] void
+fail(const std::string& where, const std::string& why) {
     throw SceneError(where + ": " + why);
 }
 
-double number(const json &value, const std::string &where) {
+double
+number(const json& value, const std::string& where) {
     if (!value.is_number())
         fail(where, "must be a number");
     const double n = value.get<double>();
@@ -32,7 +34,9 @@ double number(const json &value, const std::string &where) {
     return n;
 }
 
-template <size_t N> std::array<double, N> numbers(const json &value, const std::string &where) {
+template <size_t N>
+std::array<double, N>
+numbers(const json& value, const std::string& where) {
     if (!value.is_array() || value.size() != N)
         fail(where, "must be an array of " + std::to_string(N) + " numbers");
     std::array<double, N> out{};
@@ -41,13 +45,15 @@ template <size_t N> std::array<double, N> numbers(const json &value, const std::
     return out;
 }
 
-bool flag(const json &value, const std::string &where) {
+bool
+flag(const json& value, const std::string& where) {
     if (!value.is_boolean())
         fail(where, "must be true or false");
     return value.get<bool>();
 }
 
-int64_t integer(const json &value, const std::string &where, int64_t low, int64_t high) {
+int64_t
+integer(const json& value, const std::string& where, int64_t low, int64_t high) {
     if (!value.is_number_integer())
         fail(where, "must be an integer");
     const int64_t n = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX)
@@ -58,17 +64,19 @@ int64_t integer(const json &value, const std::string &where, int64_t low, int64_
     return n;
 }
 
-uint64_t bits(const json &value, const std::string &where) {
+uint64_t
+bits(const json& value, const std::string& where) {
     if (!value.is_number_unsigned())
         fail(where, "must be an unsigned integer");
     return value.get<uint64_t>();
 }
 
-DeviceMotion parseMotion(const json &value, const std::string &where) {
+DeviceMotion
+parseMotion(const json& value, const std::string& where) {
     if (!value.is_object())
         fail(where, "must be an object");
     DeviceMotion motion;
-    for (const auto &[key, field] : value.items()) {
+    for (const auto& [key, field] : value.items()) {
         const std::string at = where + "." + key;
         if (key == "yaw_deg_per_s")
             motion.yawDegPerS = number(field, at);
@@ -82,7 +90,8 @@ DeviceMotion parseMotion(const json &value, const std::string &where) {
     return motion;
 }
 
-void parseAxes(const json &value, const std::string &where, SceneDevice &device) {
+void
+parseAxes(const json& value, const std::string& where, SceneDevice& device) {
     if (!value.is_array() || value.size() > device.axes.size())
         fail(where, "must be an array of at most 5 [x, y] pairs");
     for (size_t i = 0; i < value.size(); ++i) {
@@ -91,25 +100,27 @@ void parseAxes(const json &value, const std::string &where, SceneDevice &device)
     }
 }
 
-std::array<double, 4> unitRotation(const json &value, const std::string &where) {
+std::array<double, 4>
+unitRotation(const json& value, const std::string& where) {
     auto q = numbers<4>(value, where);
     const double norm = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
     if (norm < 1e-6)
         fail(where, "must not be the zero quaternion");
-    for (double &c : q)
+    for (double& c : q)
         c /= norm;
     return q;
 }
 
 // Parses one device; returns its index.
-size_t parseDevice(const json &value, const std::string &where, SceneDevice &device) {
+size_t
+parseDevice(const json& value, const std::string& where, SceneDevice& device) {
     if (!value.is_object())
         fail(where, "must be an object");
-    for (const char *required : {"index", "class", "position"})
+    for (const char* required : {"index", "class", "position"})
         if (!value.contains(required))
             fail(where, std::string("needs \"") + required + "\"");
     size_t index = 0;
-    for (const auto &[key, field] : value.items()) {
+    for (const auto& [key, field] : value.items()) {
         const std::string at = where + "." + key;
         if (key == "index")
             index = size_t(integer(field, at, 0, vr::k_unMaxTrackedDeviceCount - 1));
@@ -145,7 +156,8 @@ size_t parseDevice(const json &value, const std::string &where, SceneDevice &dev
 }
 
 // Hamilton product a ⊗ b of quaternions x, y, z, w.
-std::array<double, 4> multiply(const std::array<double, 4> &a, const std::array<double, 4> &b) {
+std::array<double, 4>
+multiply(const std::array<double, 4>& a, const std::array<double, 4>& b) {
     return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
             a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
             a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
@@ -154,17 +166,18 @@ std::array<double, 4> multiply(const std::array<double, 4> &a, const std::array<
 
 } // namespace
 
-Scene parseScene(std::string_view text) {
+Scene
+parseScene(std::string_view text) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::exception &e) {
+    } catch (const json::exception& e) {
         throw SceneError(std::string("not valid JSON: ") + e.what());
     }
     if (!root.is_object() || !root.contains("devices") || !root["devices"].is_array())
         fail("scene", "needs a \"devices\" array");
     Scene scene;
-    const json &devices = root["devices"];
+    const json& devices = root["devices"];
     for (size_t i = 0; i < devices.size(); ++i) {
         SceneDevice device;
         const std::string where = "devices[" + std::to_string(i) + "]";
@@ -176,7 +189,8 @@ Scene parseScene(std::string_view text) {
     return scene;
 }
 
-Scene loadScene(const std::filesystem::path &path) {
+Scene
+loadScene(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec)
@@ -189,12 +203,13 @@ Scene loadScene(const std::filesystem::path &path) {
         throw SceneError(path.string() + ": cannot be read");
     try {
         return parseScene(text.str());
-    } catch (const SceneError &e) {
+    } catch (const SceneError& e) {
         throw SceneError(path.string() + ": " + e.what());
     }
 }
 
-vr::TrackedDevicePose_t poseAt(const SceneDevice &device, double seconds) {
+vr::TrackedDevicePose_t
+poseAt(const SceneDevice& device, double seconds) {
     const double yawRate = device.motion.yawDegPerS * std::numbers::pi / 180.0;
     const double yaw = yawRate * seconds;
     const std::array<double, 4> turn{0, std::sin(yaw / 2), 0, std::cos(yaw / 2)};
@@ -206,7 +221,7 @@ vr::TrackedDevicePose_t poseAt(const SceneDevice &device, double seconds) {
         device.motion.bobM * 2 * std::numbers::pi * device.motion.bobHz * std::cos(phase);
 
     vr::TrackedDevicePose_t pose{};
-    auto &m = pose.mDeviceToAbsoluteTracking.m;
+    auto& m = pose.mDeviceToAbsoluteTracking.m;
     m[0][0] = float(1 - 2 * (y * y + z * z));
     m[0][1] = float(2 * (x * y - w * z));
     m[0][2] = float(2 * (x * z + w * y));
@@ -230,7 +245,8 @@ vr::TrackedDevicePose_t poseAt(const SceneDevice &device, double seconds) {
     return pose;
 }
 
-vr::TrackedDevicePose_t absentPose() {
+vr::TrackedDevicePose_t
+absentPose() {
     vr::TrackedDevicePose_t pose{};
     pose.eTrackingResult = vr::TrackingResult_Uninitialized;
     pose.bPoseIsValid = false;

@@ -58,10 +58,10 @@ struct Scene {
 Scene parseScene(std::string_view text);
 
 /* Reads and parses a scene file; throws SceneError naming the file. */
-Scene loadScene(const std::filesystem::path &path);
+Scene loadScene(const std::filesystem::path& path);
 
 /* The device's pose the given number of seconds after the runtime started. */
-vr::TrackedDevicePose_t poseAt(const SceneDevice &device, double seconds);
+vr::TrackedDevicePose_t poseAt(const SceneDevice& device, double seconds);
 
 /* The pose reported for a slot without a device: zero matrix, neither valid nor connected. */
 vr::TrackedDevicePose_t absentPose();

@@ -11,7 +11,8 @@
 
 namespace vrsim {
 
-std::string fileStamp(const std::filesystem::path &path) {
+std::string
+fileStamp(const std::filesystem::path& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0)
         return {};
@@ -27,7 +28,8 @@ SimulatedSystem::SimulatedSystem(std::filesystem::path scenePath,
       fileStamp_(fileStamp(scenePath_)) {
 }
 
-SimulatedSystem::Snapshot SimulatedSystem::current() {
+SimulatedSystem::Snapshot
+SimulatedSystem::current() {
     std::lock_guard guard(lock_);
     const std::string stamp = fileStamp(scenePath_);
     if (!stamp.empty() && stamp != fileStamp_) {
@@ -35,52 +37,56 @@ SimulatedSystem::Snapshot SimulatedSystem::current() {
         try {
             scene_ = std::make_shared<const Scene>(loadScene(scenePath_));
             ++generation_;
-        } catch (const SceneError &e) {
+        } catch (const SceneError& e) {
             std::fprintf(stderr, "orvixt vrsim: keeping the previous scene: %s\n", e.what());
         }
     }
     return {scene_, generation_};
 }
 
-double SimulatedSystem::secondsSinceStart() const {
+double
+SimulatedSystem::secondsSinceStart() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void SimulatedSystem::GetDeviceToAbsoluteTrackingPose(vr::ETrackingUniverseOrigin,
-                                                      float fPredictedSecondsToPhotonsFromNow,
-                                                      vr::TrackedDevicePose_t *pTrackedDevicePoseArray,
-                                                      uint32_t unTrackedDevicePoseArrayCount) {
+void
+SimulatedSystem::GetDeviceToAbsoluteTrackingPose(vr::ETrackingUniverseOrigin,
+                                                 float fPredictedSecondsToPhotonsFromNow,
+                                                 vr::TrackedDevicePose_t* pTrackedDevicePoseArray,
+                                                 uint32_t unTrackedDevicePoseArrayCount) {
     if (!pTrackedDevicePoseArray)
         return;
     // The simulated space has no chaperone set-up, so every universe is the raw one.
     const Snapshot snapshot = current();
     const double at = secondsSinceStart() + double(fPredictedSecondsToPhotonsFromNow);
     for (uint32_t i = 0; i < unTrackedDevicePoseArrayCount; ++i) {
-        const auto *device = i < snapshot.scene->devices.size() && snapshot.scene->devices[i]
+        const auto* device = i < snapshot.scene->devices.size() && snapshot.scene->devices[i]
                                  ? &*snapshot.scene->devices[i]
                                  : nullptr;
         pTrackedDevicePoseArray[i] = device ? poseAt(*device, at) : absentPose();
     }
 }
 
-vr::ETrackedDeviceClass SimulatedSystem::GetTrackedDeviceClass(vr::TrackedDeviceIndex_t unDeviceIndex) {
+vr::ETrackedDeviceClass
+SimulatedSystem::GetTrackedDeviceClass(vr::TrackedDeviceIndex_t unDeviceIndex) {
     const Snapshot snapshot = current();
     if (unDeviceIndex >= snapshot.scene->devices.size() || !snapshot.scene->devices[unDeviceIndex])
         return vr::TrackedDeviceClass_Invalid;
     return snapshot.scene->devices[unDeviceIndex]->deviceClass;
 }
 
-bool SimulatedSystem::GetControllerStateWithPose(vr::ETrackingUniverseOrigin,
-                                                 vr::TrackedDeviceIndex_t unControllerDeviceIndex,
-                                                 vr::VRControllerState_t *pControllerState,
-                                                 uint32_t unControllerStateSize,
-                                                 vr::TrackedDevicePose_t *pTrackedDevicePose) {
+bool
+SimulatedSystem::GetControllerStateWithPose(vr::ETrackingUniverseOrigin,
+                                            vr::TrackedDeviceIndex_t unControllerDeviceIndex,
+                                            vr::VRControllerState_t* pControllerState,
+                                            uint32_t unControllerStateSize,
+                                            vr::TrackedDevicePose_t* pTrackedDevicePose) {
     if (!pControllerState || unControllerStateSize != sizeof(vr::VRControllerState_t))
         return false;
     const Snapshot snapshot = current();
     if (unControllerDeviceIndex >= snapshot.scene->devices.size())
         return false;
-    const auto &device = snapshot.scene->devices[unControllerDeviceIndex];
+    const auto& device = snapshot.scene->devices[unControllerDeviceIndex];
     if (!device || !device->connected)
         return false;
     vr::VRControllerState_t state{};
@@ -95,9 +101,10 @@ bool SimulatedSystem::GetControllerStateWithPose(vr::ETrackingUniverseOrigin,
     return true;
 }
 
-void SimulatedSystem::TriggerHapticPulse(vr::TrackedDeviceIndex_t unControllerDeviceIndex,
-                                         uint32_t unAxisId,
-                                         unsigned short usDurationMicroSec) {
+void
+SimulatedSystem::TriggerHapticPulse(vr::TrackedDeviceIndex_t unControllerDeviceIndex,
+                                    uint32_t unAxisId,
+                                    unsigned short usDurationMicroSec) {
     const Snapshot snapshot = current();
     if (unControllerDeviceIndex >= snapshot.scene->devices.size() ||
         !snapshot.scene->devices[unControllerDeviceIndex] || hapticLog_.empty())

@@ -23,14 +23,14 @@ public:
 
     void GetDeviceToAbsoluteTrackingPose(vr::ETrackingUniverseOrigin eOrigin,
                                          float fPredictedSecondsToPhotonsFromNow,
-                                         vr::TrackedDevicePose_t *pTrackedDevicePoseArray,
+                                         vr::TrackedDevicePose_t* pTrackedDevicePoseArray,
                                          uint32_t unTrackedDevicePoseArrayCount) override;
     vr::ETrackedDeviceClass GetTrackedDeviceClass(vr::TrackedDeviceIndex_t unDeviceIndex) override;
     bool GetControllerStateWithPose(vr::ETrackingUniverseOrigin eOrigin,
                                     vr::TrackedDeviceIndex_t unControllerDeviceIndex,
-                                    vr::VRControllerState_t *pControllerState,
+                                    vr::VRControllerState_t* pControllerState,
                                     uint32_t unControllerStateSize,
-                                    vr::TrackedDevicePose_t *pTrackedDevicePose) override;
+                                    vr::TrackedDevicePose_t* pTrackedDevicePose) override;
     void TriggerHapticPulse(vr::TrackedDeviceIndex_t unControllerDeviceIndex,
                             uint32_t unAxisId,
                             unsigned short usDurationMicroSec) override;
@@ -56,6 +56,6 @@ private:
 };
 
 /* A stamp that changes when the file is replaced or written; empty when it cannot be read. */
-std::string fileStamp(const std::filesystem::path &path);
+std::string fileStamp(const std::filesystem::path& path);
 
 } // namespace vrsim

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(VrClient, FindsTheRuntimeAndStartsItOnlyWithAScene) {
-    const char *simulated = std::getenv("ORVIXT_VRSIM_PATH");
+    const char* simulated = std::getenv("ORVIXT_VRSIM_PATH");
     ASSERT_NE(simulated, nullptr);
     char pattern[] = "/tmp/vr-client-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -52,7 +52,7 @@ TEST(VrClient, FindsTheRuntimeAndStartsItOnlyWithAScene) {
     EXPECT_EQ(vr::VR_GetInitToken(), token);
     EXPECT_EQ(vr::VR_InitInternal(&error, vr::VRApplication_Other), token);
 
-    auto *system = static_cast<vr::IVRSystem *>(vr::VR_GetGenericInterface(vr::IVRSystem_Version, &error));
+    auto* system = static_cast<vr::IVRSystem*>(vr::VR_GetGenericInterface(vr::IVRSystem_Version, &error));
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->GetTrackedDeviceClass(1), vr::TrackedDeviceClass_GenericTracker);
     EXPECT_EQ(vr::VR_GetGenericInterface("IVRSystem_014", &error), nullptr);

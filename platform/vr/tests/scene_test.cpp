@@ -18,7 +18,7 @@ TEST(Scene, DevicesTakeTheirDefaults) {
         { "index": 1, "class": 3, "position": [0.1, 1.7, -0.2], "rotation": [0, 2, 0, 0] } ] })");
     ASSERT_TRUE(scene.devices[1]);
     EXPECT_FALSE(scene.devices[0]);
-    const auto &d = *scene.devices[1];
+    const auto& d = *scene.devices[1];
     EXPECT_EQ(d.deviceClass, vr::TrackedDeviceClass_GenericTracker);
     EXPECT_TRUE(d.connected);
     EXPECT_TRUE(d.valid);
@@ -32,7 +32,7 @@ TEST(Scene, ControllerFieldsAreRead) {
         { "index": 2, "class": 2, "position": [0, 0, 0], "connected": false, "valid": false, "result": 101,
           "velocity": [1, 2, 3], "angular_velocity": [4, 5, 6], "buttons_pressed": 18446744073709551615,
           "buttons_touched": 4, "axes": [[0.5, -0.5], [1, 0]] } ] })");
-    const auto &d = *scene.devices[2];
+    const auto& d = *scene.devices[2];
     EXPECT_FALSE(d.connected);
     EXPECT_FALSE(d.valid);
     EXPECT_EQ(d.result, vr::TrackingResult_Calibrating_OutOfRange);
@@ -45,8 +45,8 @@ TEST(Scene, ControllerFieldsAreRead) {
 
 TEST(Scene, UnusableScenesAreRefusedWithTheReason) {
     const struct {
-        const char *text;
-        const char *reason;
+        const char* text;
+        const char* reason;
     } cases[] = {
         {"", "not valid JSON"},
         {R"({ "devices": [ { "index": 1, "class": 3, "position": [0, 0)", "not valid JSON"},
@@ -71,11 +71,11 @@ TEST(Scene, UnusableScenesAreRefusedWithTheReason) {
                            { "index": 1, "class": 2, "position": [0, 0, 0] } ] })",
          "used twice"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         try {
             parseScene(c.text);
             ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const SceneError &e) {
+        } catch (const SceneError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
@@ -86,7 +86,7 @@ TEST(Scene, ThePoseMatrixHoldsRotationAndPosition) {
     d.position = {0.1, 1.7, -0.2};
     d.rotation = {0, std::sin(M_PI / 4), 0, std::cos(M_PI / 4)}; // a quarter turn about Y
     const auto pose = vrsim::poseAt(d, 0.0);
-    const auto &m = pose.mDeviceToAbsoluteTracking.m;
+    const auto& m = pose.mDeviceToAbsoluteTracking.m;
     // The device's x axis (first column) turns to -z, its z axis to +x.
     EXPECT_NEAR(m[0][0], 0, 1e-6);
     EXPECT_NEAR(m[2][0], -1, 1e-6);
@@ -104,7 +104,7 @@ TEST(Scene, MotionTurnsAndLiftsTheDeviceOverTime) {
     d.position = {0, 1.5, 0};
     d.motion = {90.0, 0.1, 0.25}; // a quarter turn per second; a 4 s bob of 10 cm
     const auto pose = vrsim::poseAt(d, 1.0);
-    const auto &m = pose.mDeviceToAbsoluteTracking.m;
+    const auto& m = pose.mDeviceToAbsoluteTracking.m;
     EXPECT_NEAR(m[2][0], -1, 1e-6);  // turned a quarter turn about Y
     EXPECT_NEAR(m[1][3], 1.6, 1e-6); // at the top of the bob
     EXPECT_NEAR(pose.vVelocity.v[1], 0.0, 1e-6);

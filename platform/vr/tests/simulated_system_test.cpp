@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *kScene = R"({ "devices": [
+const char* kScene = R"({ "devices": [
     { "index": 0, "class": 1, "position": [0, 1.6, 0] },
     { "index": 2, "class": 2, "position": [0.3, 1.2, -0.4], "velocity": [1, 0, 0],
       "buttons_pressed": 6, "axes": [[0.25, 0.75]] },
@@ -36,7 +36,7 @@ protected:
     void TearDown() override { fs::remove_all(folder_); }
 
     // Written beside and renamed over, as tools replace a scene.
-    void replaceScene(const std::string &text) {
+    void replaceScene(const std::string& text) {
         std::ofstream(folder_ / "next.json") << text;
         fs::rename(folder_ / "next.json", scenePath_);
     }
