@@ -47,3 +47,16 @@ echo
 BIN_DEMO="$BUILD_DIR/tools/demo/orvix-demo"
 echo "== orvix-demo (the headset runtime liborvix against the simulator)"
 "$BIN_DEMO" --seconds "${ORVIX_DEMO_SECONDS:-4}"
+
+# Position tracking: a simulated tracker fixed to the headset, turning and bobbing slowly.
+export ORVIXT_VR_SCENE="$WORK/tracker-scene.json"
+export ORVIXT_DATA_DIR="$WORK/data" # the calibration file, kept out of /var/lib
+cat >"$ORVIXT_VR_SCENE" <<'SCENE'
+{ "devices": [
+  { "index": 0, "class": 1, "position": [0, 1.6, 0] },
+  { "index": 1, "class": 3, "position": [0.05, 1.65, 0.1], "rotation": [0.70710678, 0, 0, 0.70710678],
+    "motion": { "yaw_deg_per_s": 20, "bob_m": 0.03, "bob_hz": 0.5 } } ] }
+SCENE
+echo
+echo "== orvix-tracking-demo (position tracking through liborvixt, simulated tracker scene)"
+"$BUILD_DIR/tools/demo/orvix-tracking-demo" --seconds "${ORVIX_DEMO_SECONDS:-3}"
