@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -35,7 +36,28 @@ portPath(int id) {
     return gPortDir + "/hmd" + std::to_string(id);
 }
 
-// The serial link reads TETHRA_PORTS at every scan: set it once, before any thread runs.
+// The two panel displays of the simulated headset's default identity (EDID serials
+// 4242 and 4243, 135 mm high), standing in landscape, beside a desktop monitor.
+const char* const kDisplays = R"({"outputs": [
+  {"device": "\\\\.\\DISPLAY1", "friendly": "Generic", "target": 1,
+   "rect": {"x": 0, "y": 0, "width": 1920, "height": 1080},
+   "mode": {"width": 1920, "height": 1080, "bpp": 32, "hz": 60, "orientation": 0}},
+  {"device": "\\\\.\\DISPLAY2", "friendly": "QUORVELIX 1QL", "target": 2,
+   "rect": {"x": 1920, "y": 0, "width": 2560, "height": 1440},
+   "mode": {"width": 2560, "height": 1440, "bpp": 32, "hz": 60, "orientation": 0},
+   "modes": [{"width": 2560, "height": 1440, "hz": 60}],
+   "edid": {"manufacturer": "QRV", "product": 4097, "serial": 4242, "width_mm": 68, "height_mm": 135,
+            "name": "QUORVELIX 1QL"}},
+  {"device": "\\\\.\\DISPLAY3", "friendly": "QUORVELIX 1QR", "target": 3,
+   "rect": {"x": 4480, "y": 0, "width": 2560, "height": 1440},
+   "mode": {"width": 2560, "height": 1440, "bpp": 32, "hz": 60, "orientation": 0},
+   "modes": [{"width": 2560, "height": 1440, "hz": 60}],
+   "edid": {"manufacturer": "QRV", "product": 4097, "serial": 4243, "width_mm": 68, "height_mm": 135,
+            "name": "QUORVELIX 1QR"}}
+]})";
+
+// The serial link reads TETHRA_PORTS at every scan, the display layer ORVIX_DISPLAYS
+// once: set both before any thread runs.
 class PortEnvironment : public testing::Environment {
 public:
     void SetUp() override {
@@ -44,6 +66,9 @@ public:
         gPortDir = pattern;
         const std::string ports = "7=" + portPath(7) + ";8=" + portPath(8);
         ::setenv("TETHRA_PORTS", ports.c_str(), 1);
+        const std::string displays = gPortDir + "/displays.json";
+        std::ofstream(displays) << kDisplays;
+        ::setenv("ORVIX_DISPLAYS", displays.c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(gPortDir); }
 };
@@ -133,8 +158,15 @@ onIpdPercent(int index, float left, float right) {
 // ---- Fixture -----------------------------------------------------------------------------------
 
 std::unique_ptr<hmdsim::Simulator>
-startHeadset(int id, int ipdLeft, int ipdRight, hmdsim::Motion motion = hmdsim::Motion::Still) {
+startHeadset(int id,
+             int ipdLeft,
+             int ipdRight,
+             hmdsim::Motion motion = hmdsim::Motion::Still,
+             int leftPanelSn = 4242,
+             int rightPanelSn = 4243) {
     hmdsim::Config config;
+    config.identity.left.sn = leftPanelSn;
+    config.identity.right.sn = rightPanelSn;
     config.ipdLeft = ipdLeft;
     config.ipdRight = ipdRight;
     config.motion = motion;
@@ -173,13 +205,13 @@ protected:
 };
 
 TEST_F(Runtime, RegistersTheHeadsetWithItsIpdAndReportsItsMissingDisplays) {
-    auto sim = startHeadset(7, 1300, 2600);
+    auto sim = startHeadset(7, 1300, 2600, hmdsim::Motion::Still, 11, 12);
     ASSERT_EQ(initHMDDevices(), 0);
     EXPECT_STREQ(getHMDLastError(), "No error.");
     EXPECT_EQ(getHMDDeviceCount(), 1);
     {
         std::lock_guard lock(gSeen.mutex);
-        // No display shows a panel of the simulated headset.
+        // No display shows a panel of this headset.
         EXPECT_EQ(gSeen.errors, (std::vector<std::pair<int, std::string>>{{0, "No left display."},
                                                                           {0, "No right display."}}));
         gSeen.errors.clear();
@@ -240,6 +272,44 @@ TEST_F(Runtime, RegistersTheHeadsetWithItsIpdAndReportsItsMissingDisplays) {
     std::free(l);
     std::free(r);
     delete hmd;
+}
+
+TEST_F(Runtime, PairsThePanelsWithTheirDisplaysAndScalesTheProjection) {
+    auto sim = startHeadset(7, 1300, 1300);
+    ASSERT_EQ(initHMDDevices(), 0);
+    {
+        std::lock_guard lock(gSeen.mutex);
+        EXPECT_TRUE(gSeen.errors.empty());
+    }
+    char left[32] = {};
+    char right[32] = {};
+    getHMDMonitors(0, left, right);
+    EXPECT_STREQ(left, "\\\\.\\DISPLAY2");
+    EXPECT_STREQ(right, "\\\\.\\DISPLAY3");
+    int status = -1;
+    initRender(0, &status);
+    EXPECT_EQ(status, 0);
+
+    // The panels' orientation codes turned their displays: portrait 90 degrees, portrait-flipped 270.
+    for (const auto& [device, orientation] : {std::pair{left, 1}, std::pair{right, 3}}) {
+        DisplaySettings* settings = getDisplaySettings(device);
+        ASSERT_NE(settings, nullptr) << device;
+        EXPECT_EQ(settings->orientation, orientation) << device;
+        std::free(settings);
+    }
+
+    // A 135 mm panel widens the field of view by 135/121 and narrows the lens share by 121/135.
+    const float fov = 68.0f * (135.0f / 121.0f);
+    const float share = 0.31f * (121.0f / 135.0f);
+    float* m = getGLProjectionMatrix(false);
+    EXPECT_NEAR(m[5], 1.0f / std::tan(fov * 3.1415927f / 360.0f), 1e-5f);
+    EXPECT_NEAR(m[8], 2.0f * share - 1.0f, 1e-5f);
+    std::free(m);
+    float leftX = 0;
+    float rightX = 0;
+    getHMDScreenRealOrthoCenter(0, &leftX, &rightX);
+    EXPECT_NEAR(leftX, 0.038083f + (0.5f - share), 1e-5f);
+    EXPECT_NEAR(rightX, -0.038083f - (0.5f - share), 1e-5f);
 }
 
 TEST_F(Runtime, IpdChangesReachEveryCallback) {
@@ -371,8 +441,8 @@ TEST_F(Runtime, InitialisesAgainAfterBeingFreed) {
     EXPECT_EQ(getHMDDeviceCount(), 1);
     int status = -1;
     initHMDRender(0, &status);
-    EXPECT_EQ(status, 1);
-    shutdownHmd(0); // switches the IMU off and frees the registry
+    EXPECT_EQ(status, 0); // both panels have their displays
+    shutdownHmd(0);       // switches the IMU off and frees the registry
     EXPECT_EQ(getHMDDeviceCount(), 0);
 }
 

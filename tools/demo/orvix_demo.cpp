@@ -70,7 +70,7 @@ orientationName(int code) {
 }
 
 void
-printIdentity(int deviceId) {
+printIdentity(int index, int deviceId) {
     Tethra::Ident ident;
     if (!Tethra::GetIdent(deviceId, ident)) {
         std::printf("  identity: no answer from device %d\n", deviceId);
@@ -83,12 +83,23 @@ printIdentity(int deviceId) {
                     panel->dpsn.c_str(), panel->manufacturer_id.c_str(), panel->product_id.c_str(),
                     orientationName(panel->orientation));
     }
+    char left[32] = {};
+    char right[32] = {};
+    getHMDMonitors(index, left, right);
+    std::printf("  panel displays: left %s, right %s\n", left, right);
+    for (const char* device : {left, right}) {
+        if (DisplaySettings* s = getDisplaySettings(device)) {
+            std::printf("    %s: %d x %d, orientation %d, %d Hz\n", device, s->width, s->height,
+                        s->orientation, s->frequency);
+            std::free(s);
+        }
+    }
 }
 
 void
 printHeadset(int index, int deviceId) {
     std::printf("\nheadset %d\n", index);
-    printIdentity(deviceId);
+    printIdentity(index, deviceId);
 
     int rawLeft = 0;
     int rawRight = 0;

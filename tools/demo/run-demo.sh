@@ -43,10 +43,11 @@ echo "== tethra imu 5 3"
 "$BIN_TETHRA" imu 5 3
 echo
 
-# The runtime host: initialisation, identity, IPD, projections and the predicted orientation stream.
+# The runtime host: initialisation, identity, panel displays, IPD, projections and the predicted
+# orientation stream. The panels' displays are a simulated set whose EDID serials match the headset's.
 BIN_DEMO="$BUILD_DIR/tools/demo/orvix-demo"
 echo "== orvix-demo (the headset runtime liborvix against the simulator)"
-"$BIN_DEMO" --seconds "${ORVIX_DEMO_SECONDS:-4}"
+ORVIX_DISPLAYS="${ORVIX_DISPLAYS:-$ROOT/tools/demo/panel-displays.json}" "$BIN_DEMO" --seconds "${ORVIX_DEMO_SECONDS:-4}"
 
 # Position tracking: a simulated tracker fixed to the headset, turning and bobbing slowly.
 export ORVIXT_VR_SCENE="$WORK/tracker-scene.json"
