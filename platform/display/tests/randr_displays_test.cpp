@@ -166,14 +166,8 @@ TEST(RandrDisplays, ReadsTheEdidPropertyAndSwitchesModesOnAPrivateServer) {
     EXPECT_TRUE(displays->edid(device).empty());
     EXPECT_EQ(displays->outputs()[0].friendlyName, "");
 
-    pd::EdidDescription panel;
-    panel.manufacturer = "QRV";
-    panel.product = 0x1001;
-    panel.serial = 4242;
-    panel.widthMm = 68;
-    panel.heightMm = 121;
-    panel.name = "QUORVELIX 1QL";
-    const auto edid = pd::buildEdidBlock(panel);
+    const auto edid = pd::buildEdidBlock(
+        {.manufacturer = "QRV", .product = 0x1001, .serial = 4242, .name = "QUORVELIX 1QL"});
     setup.setEdid(edid);
     EXPECT_EQ(displays->edid(device), edid);
     EXPECT_EQ(displays->outputs()[0].friendlyName, "QUORVELIX 1QL");

@@ -17,14 +17,12 @@ namespace {
 // A valid block with some bytes replaced, its checksum made right again.
 std::vector<uint8_t>
 blockWith(std::initializer_list<std::pair<size_t, uint8_t>> bytes) {
-    pd::EdidDescription d;
-    d.manufacturer = "QRV";
-    d.product = 0x1001;
-    d.serial = 4242;
-    d.widthMm = 68;
-    d.heightMm = 121;
-    d.name = "QUORVELIX 1QL";
-    auto block = pd::buildEdidBlock(d);
+    auto block = pd::buildEdidBlock({.manufacturer = "QRV",
+                                     .product = 0x1001,
+                                     .serial = 4242,
+                                     .widthMm = 68,
+                                     .heightMm = 121,
+                                     .name = "QUORVELIX 1QL"});
     for (const auto& [offset, value] : bytes) {
         block[offset] = value;
     }
