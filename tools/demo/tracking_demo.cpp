@@ -6,6 +6,8 @@
  */
 #include "orvix.h"
 
+#include "seconds_option.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,14 +49,14 @@ main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
-            char* end = nullptr;
-            seconds = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(seconds >= 0.0) || seconds > 3600.0) {
+            const auto parsed = demo::parseSeconds(argv[++i]);
+            if (!parsed) {
                 std::fprintf(stderr,
                              "orvix-tracking-demo: --seconds takes a number of seconds up to 3600\n%s",
                              kUsage);
                 return 2;
             }
+            seconds = *parsed;
         } else if (arg == "-h" || arg == "--help") {
             std::printf("%s", kUsage);
             return 0;
