@@ -239,5 +239,6 @@ ORVIX_API void setHMDPositionCalibration(void);
 #endif
 
 #include "orvix_display.h"
+#include "orvix_render.h"
 
 #endif /* ORVIX_H */

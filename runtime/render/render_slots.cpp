@@ -1,7 +1,6 @@
 /*
- * Render slots and the entry points that reach them: initRender, the
- * two-texture frame and shutdownHmd. No output is attached to a slot yet, so a
- * slot never becomes ready and a frame has nothing to draw on.
+ * Render slots and the entry points that make and end them: initRender and
+ * shutdownHmd.
  */
 #include "render/render_slots.h"
 
@@ -14,12 +13,15 @@
 
 #include "api/out_param.h"
 #include "api/registry.h"
+#include "render/gl/gl_window_output.h"
 
 namespace orvix {
 namespace {
 
 std::mutex gSlotsMutex;
-std::deque<RenderSlot> gSlots; // a deque keeps slots in place as it grows
+// A deque keeps slots in place as it grows. It is never destroyed: outputs still attached at
+// exit would otherwise be torn down after the host closed its display connection.
+std::deque<RenderSlot>& gSlots = *new std::deque<RenderSlot>;
 
 } // namespace
 
@@ -38,6 +40,12 @@ renderSlot(int h) {
         return nullptr;
     }
     return &gSlots[static_cast<size_t>(h)];
+}
+
+size_t
+renderSlotCount() {
+    std::lock_guard lock(gSlotsMutex);
+    return gSlots.size();
 }
 
 } // namespace orvix
@@ -68,19 +76,13 @@ initRender(int /*index*/, int* status) {
 }
 
 ORVIX_API void
-drawImageLR(int /*index*/, void* /*left*/, void* /*right*/) {
-    // A frame is drawn by the slot's eye outputs, which only an attached graphics
-    // device creates; no slot has any in this build, so no frame has a target.
-}
-
-ORVIX_API void drawHMDImageLR(int index, void* left, void* right) __attribute__((alias("drawImageLR")));
-
-ORVIX_API void
 shutdownHmd(int index) {
     if (index >= 0 && index < getHMDDeviceCount()) {
         setHMDIMU(index, false);
     }
     if (RenderSlot* slot = renderSlot(index)) {
+        delete slot->glOutput;
+        slot->glOutput = nullptr;
         slot->run.store(false);
         while (slot->ready.load()) {
             std::this_thread::yield();

@@ -1,0 +1,242 @@
+/*
+ * The two-window output. The windows' contexts share the host's objects, so
+ * the programs and the quad are made once in the host's context; vertex
+ * arrays and framebuffers are not shared and are made per context. Each eye
+ * is drawn into its window's own framebuffer, which the swap presents.
+ */
+#include "render/gl/gl_window_output.h"
+
+#include "orvix.h"
+
+#include "display.h"
+#include "render/gl/gl_entry_points.h"
+#include "render/gl/gl_program.h"
+#include "render/gl/gl_quad.h"
+#include "render/warp/shader_texts.h"
+
+#include <GL/glx.h>
+
+#include <cstdio>
+
+namespace orvix::render {
+
+namespace pw = platform::window;
+
+namespace {
+
+constexpr const char* kTitles[2] = {"Kyv left", "Kyv right"};
+constexpr size_t kMaxDeviceName = 31; // display names are compared as 32-byte records hold them
+
+// Waits at most this long for the host's rendering of a frame's textures.
+constexpr GLuint64 kHostFenceTimeoutNs = 1000000000;
+
+/* The desktop rectangle of the display named name, if one is. */
+bool
+findMonitor(const std::string& name, pw::Rect& rect) {
+    for (const auto& output : platform::display::activeBackend().outputs()) {
+        if (output.device.substr(0, kMaxDeviceName) == name) {
+            rect = {output.rect.x, output.rect.y, output.rect.width, output.rect.height};
+            return true;
+        }
+    }
+    return false;
+}
+
+/* The state a window's context starts with. */
+void
+setInitialState() {
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glGetError(); // a context without the fixed-function state refuses some of it
+}
+
+} // namespace
+
+pw::PanelWindow*
+GLWindowOutput::window(int eye) const {
+    pw::PanelWindow* w = windows_[eye == 0 ? 0 : 1].get();
+    return w && w->alive() ? w : nullptr;
+}
+
+int
+GLWindowOutput::initialize(pw::NativeContext hostContext,
+                           const std::string& leftMonitor,
+                           const std::string& rightMonitor) {
+    const pw::ContextBinding host = pw::currentBinding();
+    if (!hostContext || host.context != hostContext || !ensureGlEntryPoints()) {
+        std::fprintf(stderr,
+                     "attachDevice: the host's OpenGL context must be current on the calling thread\n");
+        return -1;
+    }
+    display_ = host.display;
+    hostContext_ = hostContext;
+
+    // The off-screen framebuffer proves the host's context can render at panel size.
+    GLint hostFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &hostFramebuffer);
+    offscreenTex_ = createTexture(width_, height_);
+    glGenFramebuffers(1, &offscreenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_);
+    glGenRenderbuffers(1, &depthRenderbuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, 2 * width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer_);
+    const GLenum drawBuffer = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &drawBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, offscreenTex_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(hostFramebuffer));
+    if (!complete) {
+        return -1;
+    }
+
+    warpProgram_ = buildProgram(kShiftVertexProgram, {kWarpHead, kWarpFunction, kWarpTail});
+    textureLoc_ = glGetUniformLocation(warpProgram_, "renderedTexture");
+    eyeLoc_ = glGetUniformLocation(warpProgram_, "eye");
+    shiftLoc_ = glGetUniformLocation(warpProgram_, "shift");
+    combineProgram_ = buildProgram(kShiftVertexProgram, {kCombineFragmentProgram});
+    leftLoc_ = glGetUniformLocation(combineProgram_, "leftTex");
+    rightLoc_ = glGetUniformLocation(combineProgram_, "rightTex");
+    quadBuffer_ = createQuadBuffer();
+    glFlush(); // the windows' contexts use these objects next
+
+    const std::string* names[2] = {&leftMonitor, &rightMonitor};
+    for (int eye = 0; eye < 2; ++eye) {
+        pw::Rect rect;
+        if (!findMonitor(*names[eye], rect)) {
+            std::fprintf(stderr, "attachDevice: no display named \"%s\"; \"%s\" is not shown\n",
+                         names[eye]->c_str(), kTitles[eye]);
+            continue;
+        }
+        auto window = pw::PanelWindow::open(display_, kTitles[eye], rect);
+        if (window && window->createContext(hostContext) && window->makeCurrent()) {
+            setInitialState();
+            windows_[eye] = std::move(window);
+        } else if (window) {
+            std::fprintf(stderr, "attachDevice: no context sharing the host's objects for \"%s\"\n",
+                         kTitles[eye]);
+        }
+    }
+
+    pw::PanelWindow* first = windows_[0] ? windows_[0].get() : windows_[1].get();
+    int result = 0;
+    if (first && first->makeCurrent()) {
+        glewExperimental = GL_TRUE;
+        if (glewInit() != GLEW_OK) {
+            std::fprintf(stderr, "Failed to initialize GLEW\n");
+            result = -1;
+        } else {
+            glGetError();
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            glEnable(GL_CULL_FACE);
+            plainProgram_ = buildProgram(kPlainVertexProgram, {kPlainFragmentProgram});
+            drawTexLoc_ = glGetUniformLocation(plainProgram_, "drawTex");
+            glGenVertexArrays(1, &vao_);
+            glBindVertexArray(vao_);
+            for (int eye = 0; eye < 2; ++eye) {
+                if (windows_[eye] && windows_[eye]->makeCurrent()) {
+                    glGenVertexArrays(1, &vaoWindow_[eye]);
+                    glBindVertexArray(vaoWindow_[eye]);
+                    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+                }
+            }
+        }
+    } else {
+        result = -1;
+    }
+    pw::restoreBinding(host);
+    return result;
+}
+
+void
+GLWindowOutput::drawEye(int eye, GLuint texture, float eyeSign, float shift) {
+    pw::PanelWindow& window = *windows_[eye];
+    const pw::Rect rect = window.rect();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, rect.width, rect.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(warpProgram_);
+    glUniform1f(eyeLoc_, eyeSign);
+    glUniform1i(textureLoc_, 0);
+    glUniform1f(shiftLoc_, shift);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(vaoWindow_[eye]);
+    drawQuad(quadBuffer_);
+}
+
+void
+GLWindowOutput::drawFrame(GLuint left, GLuint right) {
+    const pw::ContextBinding entry = pw::currentBinding();
+    // The host rendered the textures in its own context: the windows' contexts wait for that
+    // work before sampling them.
+    GLsync hostDone = nullptr;
+    if (entry.context && entry.context == hostContext_) {
+        hostDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+    }
+
+    float sL = 0.0f;
+    float sR = 0.0f;
+    getHMDIPDScreenPos(0, &sL, &sR);
+    const GLuint textures[2] = {left, right};
+    const float shifts[2] = {-sL, sR};
+    for (int eye = 0; eye < 2; ++eye) {
+        if (!window(eye) || !windows_[eye]->makeCurrent()) {
+            continue;
+        }
+        if (hostDone) {
+            glClientWaitSync(hostDone, 0, kHostFenceTimeoutNs);
+        }
+        drawEye(eye, textures[eye], eye == 0 ? -1.0f : 1.0f, shifts[eye]);
+        windows_[eye]->swapBuffers();
+    }
+    if (hostDone) {
+        glDeleteSync(hostDone);
+    }
+    for (auto& w : windows_) {
+        if (w) {
+            w->pumpEvents();
+        }
+    }
+    pw::restoreBinding(entry);
+}
+
+/* Per-context objects go with their context; shared ones are deleted in a context of the
+ * share group that is still there: a window's, else the host's when it is current. */
+GLWindowOutput::~GLWindowOutput() {
+    if (!display_) {
+        return;
+    }
+    pw::ContextBinding entry = pw::currentBinding();
+    for (const auto& w : windows_) {
+        if (w && entry.context == w->context()) {
+            entry = {}; // that context goes with its window
+        }
+    }
+    if (entry.context && entry.context == hostContext_ && offscreenFbo_) {
+        glDeleteFramebuffers(1, &offscreenFbo_);
+    }
+    pw::PanelWindow* any = window(0) ? window(0) : window(1);
+    if ((any && any->makeCurrent()) || (entry.context && entry.context == hostContext_)) {
+        glDeleteRenderbuffers(1, &depthRenderbuffer_);
+        glDeleteTextures(1, &offscreenTex_);
+        glDeleteProgram(plainProgram_);
+        glDeleteProgram(warpProgram_);
+        glDeleteProgram(combineProgram_);
+        glDeleteBuffers(1, &quadBuffer_);
+    }
+    for (auto& w : windows_) {
+        w.reset(); // its context, with the vertex arrays made in it, goes with it
+    }
+    pw::restoreBinding(entry);
+}
+
+} // namespace orvix::render

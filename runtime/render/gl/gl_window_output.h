@@ -1,0 +1,69 @@
+/*
+ * The two-window OpenGL output: one borderless window on each panel monitor,
+ * each with a context sharing the host's objects; every frame warps the host's
+ * texture(s) into the windows and presents them.
+ */
+#pragma once
+
+#include "window.h"
+
+#include <GL/glew.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace orvix::render {
+
+class GLWindowOutput {
+public:
+    GLWindowOutput() = default;
+    /* Closes the windows and deletes what the output made (see the .cpp for the order). */
+    ~GLWindowOutput();
+    GLWindowOutput(const GLWindowOutput&) = delete;
+    GLWindowOutput& operator=(const GLWindowOutput&) = delete;
+
+    /* Creates the output for the host's context, which must be current on the calling thread,
+     * and the panel monitors' names as getHMDMonitors gives them. Returns 0, or -1 when the
+     * host's off-screen framebuffer is incomplete or no window context can resolve OpenGL;
+     * either way the windows made so far stay and frames use them. The host's binding is
+     * current again afterwards. */
+    int initialize(platform::window::NativeContext hostContext,
+                   const std::string& leftMonitor,
+                   const std::string& rightMonitor);
+
+    /* One frame: the left texture into the left window with eye -1 and shift -sL, the right
+     * one into the right window with eye +1 and shift +sR (getHMDIPDScreenPos of headset 0),
+     * a swap each, then the windows' events. Missing windows are skipped. The binding that
+     * was current on entry is current again afterwards. */
+    void drawFrame(GLuint left, GLuint right);
+
+    /* The window of eye 0 (left) or 1 (right), or null when none was placed or it is gone. */
+    platform::window::PanelWindow* window(int eye) const;
+
+private:
+    void drawEye(int eye, GLuint texture, float eyeSign, float shift);
+
+    GLint eyeLoc_ = -1;
+    GLint textureLoc_ = -1;
+    GLuint warpProgram_ = 0;
+    GLuint combineProgram_ = 0;
+    GLint shiftLoc_ = -1;
+    GLint leftLoc_ = -1;
+    GLint rightLoc_ = -1;
+    GLuint offscreenFbo_ = 0;
+    GLuint depthRenderbuffer_ = 0;
+    GLuint offscreenTex_ = 0;
+    std::array<std::unique_ptr<platform::window::PanelWindow>, 2> windows_; // left, right
+    GLuint plainProgram_ = 0;
+    GLint drawTexLoc_ = -1;
+    GLuint quadBuffer_ = 0;
+    GLuint vao_ = 0;
+    std::array<GLuint, 2> vaoWindow_{};
+    GLsizei width_ = 2560;
+    GLsizei height_ = 1440;
+    platform::window::NativeDisplay display_ = nullptr;
+    platform::window::NativeContext hostContext_ = nullptr;
+};
+
+} // namespace orvix::render

@@ -1,0 +1,181 @@
+/*
+ * WarpingGL's operations. The eye textures are drawn through the host's bound
+ * framebuffer object by attaching them in turn; at the end a texture nobody
+ * reads is attached, so the results are free to be sampled.
+ */
+#include "render/gl/warping_gl.h"
+
+#include "orvix.h"
+
+#include "render/gl/gl_program.h"
+#include "render/gl/gl_quad.h"
+#include "render/warp/shader_texts.h"
+
+namespace orvix::render {
+
+class WarpingGLObject::DrawScope {
+public:
+    DrawScope(GLuint vao, GLuint& ownFramebuffer) {
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao_);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer_);
+        if (previousFramebuffer_ == 0) {
+            // Attaching to the default framebuffer is refused, and drawing would land in the
+            // host's window.
+            if (ownFramebuffer == 0) {
+                glGenFramebuffers(1, &ownFramebuffer);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, ownFramebuffer);
+            restoreFramebuffer_ = true;
+        }
+        glBindVertexArray(vao);
+    }
+    ~DrawScope() {
+        glBindVertexArray(static_cast<GLuint>(previousVao_));
+        if (restoreFramebuffer_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+    DrawScope(const DrawScope&) = delete;
+    DrawScope& operator=(const DrawScope&) = delete;
+
+private:
+    GLint previousVao_ = 0;
+    GLint previousFramebuffer_ = 0;
+    bool restoreFramebuffer_ = false;
+};
+
+WarpingGLObject::WarpingGLObject() {
+    eyeTex_[0] = createTexture(eyeWidth_, eyeHeight_);
+    eyeTex_[1] = createTexture(eyeWidth_, eyeHeight_);
+    sbsTex_[0] = createTexture(2 * eyeWidth_, eyeHeight_);
+    sbsTex_[1] = createTexture(2 * eyeWidth_, eyeHeight_);
+
+    warpProgram_ = buildProgram(kShiftVertexProgram, {kWarpHead, kWarpFunction, kWarpTail});
+    textureLoc_ = glGetUniformLocation(warpProgram_, "renderedTexture");
+    eyeLoc_ = glGetUniformLocation(warpProgram_, "eye");
+    shiftLoc_ = glGetUniformLocation(warpProgram_, "shift");
+    glGetError();
+
+    combineProgram_ = buildProgram(kShiftVertexProgram, {kCombineFragmentProgram});
+    leftLoc_ = glGetUniformLocation(combineProgram_, "leftTex");
+    rightLoc_ = glGetUniformLocation(combineProgram_, "rightTex");
+
+    GLint previousVao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao);
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    quadBuffer_ = createQuadBuffer();
+    glBindVertexArray(static_cast<GLuint>(previousVao));
+}
+
+void
+WarpingGLObject::getProjectionMatrices(float** left, float** right, float nearZ, float farZ) {
+    if (left) {
+        *left = getGLProjectionMatrixNearFar(false, nearZ, farZ);
+    }
+    if (right) {
+        *right = getGLProjectionMatrixNearFar(true, nearZ, farZ);
+    }
+}
+
+void
+WarpingGLObject::getDefaultProjectionMatrices(float** left, float** right) {
+    if (left) {
+        *left = getGLProjectionMatrix(false);
+    }
+    if (right) {
+        *right = getGLProjectionMatrix(true);
+    }
+}
+
+void
+WarpingGLObject::drawEye(GLuint target, GLuint source, float eye, float shift) {
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, 0);
+    glUseProgram(warpProgram_);
+    glUniform1i(textureLoc_, 0);
+    glUniform1f(shiftLoc_, shift);
+    glViewport(0, 0, eyeWidth_, eyeHeight_);
+    glGetError();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glGetError();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glUniform1f(eyeLoc_, eye);
+    drawQuad(quadBuffer_);
+    glGetError();
+}
+
+void
+WarpingGLObject::warpInto(GLuint left, GLuint right) {
+    float sL = 0.0f;
+    float sR = 0.0f;
+    getHMDIPDScreenPos(0, &sL, &sR);
+    drawEye(eyeTex_[0], left, -1.0f, -sL);
+    drawEye(eyeTex_[1], right, 1.0f, -sR);
+}
+
+void
+WarpingGLObject::warp(unsigned int left, unsigned int right, unsigned int* outLeft, unsigned int* outRight) {
+    if (released_) {
+        if (outLeft) {
+            *outLeft = 0;
+        }
+        if (outRight) {
+            *outRight = 0;
+        }
+        return;
+    }
+    {
+        DrawScope scope(vao_, ownFramebuffer_);
+        warpInto(left, right);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, sbsTex_[1], 0);
+    }
+    if (outLeft) {
+        *outLeft = eyeTex_[0];
+    }
+    if (outRight) {
+        *outRight = eyeTex_[1];
+    }
+}
+
+unsigned int
+WarpingGLObject::warpSideBySide(unsigned int left, unsigned int right) {
+    if (released_) {
+        return 0;
+    }
+    DrawScope scope(vao_, ownFramebuffer_);
+    warpInto(left, right);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, sbsTex_[0], 0);
+    glUseProgram(combineProgram_);
+    glUniform1i(leftLoc_, 0);
+    glUniform1i(rightLoc_, 1);
+    glViewport(0, 0, 2 * eyeWidth_, eyeHeight_);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, eyeTex_[0]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, eyeTex_[1]);
+    drawQuad(quadBuffer_);
+    glActiveTexture(GL_TEXTURE0);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, sbsTex_[1], 0);
+    return sbsTex_[0];
+}
+
+void
+WarpingGLObject::release() {
+    if (released_) {
+        return;
+    }
+    released_ = true;
+    glDeleteTextures(2, eyeTex_);
+    glDeleteTextures(2, sbsTex_);
+    glDeleteBuffers(1, &quadBuffer_);
+    glDeleteProgram(warpProgram_);
+    glDeleteProgram(combineProgram_);
+    glDeleteVertexArrays(1, &vao_);
+    if (ownFramebuffer_) {
+        glDeleteFramebuffers(1, &ownFramebuffer_);
+    }
+}
+
+} // namespace orvix::render

@@ -1,0 +1,36 @@
+/*
+ * The time-warp step of a frame.
+ */
+#include "render/warp/time_warp_frame.h"
+
+#include "orvix.h"
+
+#include "api/registry.h"
+#include "render/render_slots.h"
+#include "render/render_state.h"
+#include "render/warp/time_warp_delta.h"
+
+namespace orvix::render {
+
+void
+applyTimeWarpDelta(RenderSlot& slot, int h) {
+    float rendered[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Registry::instance().withRecordQuiet(h, [&](HMDRecord& record, int) {
+        const Quaternion& q = record.lastOrientation;
+        rendered[0] = q.x;
+        rendered[1] = q.y;
+        rendered[2] = q.z;
+        rendered[3] = q.w;
+    });
+    float current[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    getHMDQuaternion(0, &current[0], &current[1], &current[2], &current[3]);
+
+    const Rotation delta = timeWarpDelta(rendered, current);
+    const bool on = renderState().timeWarpMode.load() >= 1;
+    for (EyeWarpState& eye : slot.eyes) {
+        eye.delta = delta;
+        eye.timeWarp = on;
+    }
+}
+
+} // namespace orvix::render

@@ -1,0 +1,21 @@
+/*
+ * The time-warp step of a frame: the delta for the headset that rendered it,
+ * handed to both eye renderers of a slot with their time-warp flags.
+ */
+#pragma once
+
+namespace orvix {
+
+struct RenderSlot;
+
+namespace render {
+
+/* Reads the render pose of headset h (what getHMDQuaternion last returned for it), reads the
+ * current orientation of headset 0 through getHMDQuaternion (which makes it the new render
+ * pose), and stores the delta between them into both eyes of slot, with their time-warp flags
+ * set when the time-warp mode is 1 or more. A headset that is not registered has the render
+ * pose of all zeros, whose delta is not finite. */
+void applyTimeWarpDelta(RenderSlot& slot, int h);
+
+} // namespace render
+} // namespace orvix
