@@ -22,15 +22,18 @@ std::atomic<CallbackIPDinM> gMetres{nullptr};
 std::atomic<CallbackIPDScreenPos> gScreenPos{nullptr};
 std::atomic<CallbackIPDScreenPos> gPercent{nullptr};
 
-/* Raw values of a headset after the index check; 0 and 0 when it fails. */
+/* Both raw values of a headset, after the index check (0 and 0 when it fails),
+ * converted and written. */
 void
-readRawIpd(int index, int& left, int& right) {
-    left = 0;
-    right = 0;
-    Registry::instance().withRecord(index, [&](HMDRecord& r, int) {
-        left = r.ipdLeft;
-        right = r.ipdRight;
+writeConvertedIpd(int index, float* left, float* right, float (*toLeft)(int), float (*toRight)(int)) {
+    int l = 0;
+    int r = 0;
+    Registry::instance().withRecord(index, [&](HMDRecord& rec, int) {
+        l = rec.ipdLeft;
+        r = rec.ipdRight;
     });
+    put(left, toLeft(l));
+    put(right, toRight(r));
 }
 
 /* A callback slot takes a new value only while headset 0 is registered (index check on 0). */
@@ -83,20 +86,12 @@ getHMDIPD(int index, int* left, int* right) {
 
 ORVIX_API void
 getHMDIPDinM(int index, float* left, float* right) {
-    int l;
-    int r;
-    readRawIpd(index, l, r);
-    put(left, ipdMetres(l));
-    put(right, ipdMetres(r));
+    writeConvertedIpd(index, left, right, ipdMetres, ipdMetres);
 }
 
 ORVIX_API void
 getHMDIPDScreenPos(int index, float* left, float* right) {
-    int l;
-    int r;
-    readRawIpd(index, l, r);
-    put(left, leftScreenPos(l));
-    put(right, rightScreenPos(r));
+    writeConvertedIpd(index, left, right, leftScreenPos, rightScreenPos);
 }
 
 ORVIX_API void
