@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ public:
         }
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM); // no server outlives a test that dies
             close(fds[0]);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDERR_FILENO);
@@ -52,23 +54,33 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        pollfd ready{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0) {
-            name_ = ":" + std::string(number, strcspn(number, "\n"));
+        // The server writes the number, then a line feed; it dies if the pipe is closed in between,
+        // so the pipe stays open for the server's life.
+        numberPipe_ = fds[0];
+        std::string number;
+        char c = 0;
+        pollfd ready{numberPipe_, POLLIN, 0};
+        while (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(numberPipe_, &c, 1) == 1 && c != '\n') {
+            number += c;
         }
-        close(fds[0]);
+        if (c == '\n' && !number.empty()) {
+            name_ = ":" + number;
+        }
     }
     ~PrivateXServer() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        if (numberPipe_ >= 0) {
+            close(numberPipe_);
+        }
     }
     const std::string& name() const { return name_; } // empty when the server did not start
 
 private:
     pid_t pid_ = -1;
+    int numberPipe_ = -1;
     std::string name_;
 };
 
