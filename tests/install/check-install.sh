@@ -2,7 +2,9 @@
 # check-install.sh <build dir> <this folder> <package>...
 # Installs the build into a temporary prefix, then for each package builds and runs
 # hosts/<package>.c (or .cpp) against the installed files, through CMake and through pkg-config.
+# HOST_FLAGS adds compiler and linker flags (the sanitizer of the build).
 set -euo pipefail
+HOST_FLAGS="${HOST_FLAGS:-}"
 BUILD="$1"
 HERE="$2"
 shift 2
@@ -22,7 +24,7 @@ for package in "$@"; do
         flags="$(PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig:$(find "$PREFIX" -type d -name pkgconfig | tr '\n' ':')" \
             pkg-config --cflags --libs "$lower")"
         # shellcheck disable=SC2086
-        $compiler -Wall -Werror "$host" -o "$WORK/$name.pc.out" $flags -Wl,-rpath,"$(dirname "$(find "$PREFIX" -name "lib$package.so" | head -1)")"
+        $compiler -Wall -Werror $HOST_FLAGS "$host" -o "$WORK/$name.pc.out" $flags -Wl,-rpath,"$(dirname "$(find "$PREFIX" -name "lib$package.so" | head -1)")"
         "$WORK/$name.pc.out"
 
         echo "== $package: $name through find_package($package)"
@@ -39,7 +41,8 @@ find_package($package REQUIRED)
 add_executable(host $name)
 target_link_libraries(host PRIVATE $package::$package)
 EOT
-        cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$PREFIX" >/dev/null
+        cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$PREFIX" \
+            -DCMAKE_C_FLAGS="$HOST_FLAGS" -DCMAKE_CXX_FLAGS="$HOST_FLAGS" -DCMAKE_EXE_LINKER_FLAGS="$HOST_FLAGS" >/dev/null
         cmake --build "$project/build" >/dev/null
         "$project/build/host"
     done
