@@ -68,10 +68,13 @@ ORVIX_API DisplaySettingsPos* getDisplaySettingsUnity(const char* deviceName);
 ORVIX_API DisplaySettingsPos* getDisplaySettingsPUnity(void);
 
 /* Applies width, height, orientation, bits per pixel and frequency of *s to the display
- * (for this session only), then turns it to s->orientation, swapping width and height
- * when that is an odd number of quarter turns from where it stands. Returns
- * ORVIX_DISP_CHANGE_SUCCESSFUL when the display then shows the requested mode, else
- * ORVIX_DISP_CHANGE_FAILED with the display as it was. */
+ * (null deviceName: the primary display; for this session only), then turns it to
+ * s->orientation, swapping width and height when that is an odd number of quarter turns
+ * from where it stands. Width and height are the desktop's: a 1440 x 2560 mode turned by
+ * a quarter is asked for as 2560 x 1440; a request that keeps the current width and
+ * height and only changes the orientation is turned by that swap. Returns
+ * ORVIX_DISP_CHANGE_SUCCESSFUL, or ORVIX_DISP_CHANGE_FAILED with the display as it was
+ * (unknown display, a mode or frequency it does not offer, another colour depth). */
 ORVIX_API int setDisplaySettings(const char* deviceName, const DisplaySettings* s);
 
 /* Every active display with its names and settings; their number goes to *count.
