@@ -5,6 +5,7 @@
  * sample rate it sees for a few seconds.
  */
 #include "orvix.h"
+#include "seconds_option.h"
 #include "tethra.h"
 
 #include <atomic>
@@ -179,13 +180,13 @@ main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
-            char* end = nullptr;
-            seconds = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(seconds >= 0.0) || seconds > 3600.0) {
+            const auto parsed = demo::parseSeconds(argv[++i]);
+            if (!parsed) {
                 std::fprintf(stderr, "orvix-demo: --seconds takes a number of seconds up to 3600\n%s",
                              kUsage);
                 return 2;
             }
+            seconds = *parsed;
         } else if (arg == "--no-prediction") {
             setHMDIMUPrediciton(false);
         } else if (arg == "-h" || arg == "--help") {
