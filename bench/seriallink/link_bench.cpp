@@ -127,7 +127,7 @@ runWithDevice(uint32_t lines, Feed feed, Clock::duration& elapsed) {
     const auto start = Clock::now();
     std::thread writer([&] { feed(pty); });
     while (sink->count.load(std::memory_order_acquire) < lines && Clock::now() - start < 60s)
-        std::this_thread::sleep_for(100us);
+        std::this_thread::sleep_for(1ms); // light enough not to disturb the threads measured
     elapsed = Clock::now() - start;
     writer.join();
     manager.Deinit();
