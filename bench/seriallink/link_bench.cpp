@@ -3,7 +3,7 @@
  * - IMU lines per second one device's I/O thread parses and delivers from a pty,
  *   against a minimal reader loop (read, split at line feeds, the same JSON parse);
  * - latency from a line's final byte written to the IMU callback at 1000 Hz
- *   (median and p99), against the same minimal reader;
+ *   (median and p99), against the same minimal reader, with a busy host thread;
  * - CPU time of the I/O thread of an idle connected headset over 10 s.
  */
 #include "QuorvelixManager.h"
@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -96,6 +97,10 @@ minimalReader(int fd, Sink& sink, uint32_t expected) {
             line += buffer[i];
             if (buffer[i] != '\n')
                 continue;
+            if (line.rfind("[IMU]", 0) != 0) { // the reply to the command that started the stream
+                line.clear();
+                continue;
+            }
             const size_t close = line.find(']');
             const auto root = nlohmann::json::parse(line.begin() + static_cast<long>(close) + 1, line.end());
             const auto& data = root.at("data");
@@ -163,20 +168,79 @@ burst(uint32_t lines) {
     return all;
 }
 
-// Writes one line per millisecond and notes when each line's last byte went out.
-struct Paced {
-    uint32_t lines;
-    std::vector<Clock::time_point>* written;
-    void operator()(const Pty& pty) const {
-        auto next = Clock::now();
-        for (uint32_t seq = 1; seq <= lines; ++seq) {
-            std::this_thread::sleep_until(next);
-            pty.write(imuLine(seq));
-            (*written)[seq] = Clock::now();
-            next += 1ms;
-        }
+// A host renders frames all the time, so its machine never idles. On the virtual machines here an idle
+// CPU takes milliseconds to wake, which would swamp the figure for link and baseline alike, so the
+// latency runs keep a busy thread that yields whenever anything else wants the CPU.
+class BusyHost {
+public:
+    BusyHost()
+        : thread_([this] {
+              while (!stop_.load(std::memory_order_relaxed))
+                  sched_yield();
+          }) {}
+    ~BusyHost() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The simulated headset streaming at 1000 Hz, noting when each sample line's last byte went out.
+struct StreamingHeadset {
+    hmdsim::Simulator sim;
+    std::vector<Clock::time_point> written;
+    std::string path;
+    explicit StreamingHeadset(uint32_t lines) : written(lines + 1) {
+        sim.onSampleWritten = [this](uint32_t seq, Clock::time_point at) {
+            if (seq < written.size())
+                written[seq] = at;
+        };
+        path = sim.openPty();
+        sim.start();
     }
 };
+
+// Latency through the link: the stream is switched on with the IMU command.
+std::unique_ptr<Sink>
+linkLatency(uint32_t lines, std::vector<Clock::time_point>& written) {
+    BusyHost host;
+    StreamingHeadset headset(lines);
+    auto sink = std::make_unique<Sink>(lines);
+    gSink = sink.get();
+    tethra::QuorvelixManager manager([&] {
+        return std::vector<platform::pnp::Entity>{{"L (COM1)", "USB\\VID_1D6B&PID_0008\\L", headset.path}};
+    });
+    const vid_pid_pair_t pairs[] = {{"VID_1D6B", "PID_0008"}};
+    manager.Init(pairs, 1, nullptr, nullptr, nullptr, nullptr, onImu, nullptr);
+    Transaction::ImuTransaction on(true, false, false);
+    manager.Execute(1, on);
+    const auto start = Clock::now();
+    while (sink->count.load(std::memory_order_acquire) < lines && Clock::now() - start < 60s)
+        std::this_thread::sleep_for(1ms);
+    manager.Deinit();
+    headset.sim.stop();
+    written = headset.written;
+    return sink;
+}
+
+// Latency through the minimal reader on the same kind of port.
+std::unique_ptr<Sink>
+baselineLatency(uint32_t lines, std::vector<Clock::time_point>& written) {
+    BusyHost host;
+    StreamingHeadset headset(lines);
+    auto sink = std::make_unique<Sink>(lines);
+    const int reader = open(headset.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const std::string on = Transaction::ImuTransaction::CommandText(true, false, false);
+    (void)!write(reader, on.data(), on.size());
+    minimalReader(reader, *sink, lines);
+    close(reader);
+    headset.sim.stop();
+    written = headset.written;
+    return sink;
+}
 
 std::pair<double, double>
 latencyPercentiles(const Sink& sink, const std::vector<Clock::time_point>& written, uint32_t lines) {
@@ -239,13 +303,12 @@ main() {
     std::printf("IMU throughput (median of 5)  link %9.0f lines/s   minimal reader %9.0f lines/s   "
                 "link/baseline %.2f\n",
                 linkRate, baseRate, linkRate / baseRate);
-    Clock::duration linkTime{}, baseTime{};
 
     // Latency at 1000 Hz over 5 s.
     const uint32_t pacedLines = 5000;
     std::vector<Clock::time_point> linkWritten(pacedLines + 1), baseWritten(pacedLines + 1);
-    const auto linkPaced = runWithDevice(pacedLines, Paced{pacedLines, &linkWritten}, linkTime);
-    const auto basePaced = runWithMinimalReader(pacedLines, Paced{pacedLines, &baseWritten}, baseTime);
+    const auto linkPaced = linkLatency(pacedLines, linkWritten);
+    const auto basePaced = baselineLatency(pacedLines, baseWritten);
     const auto [linkMedian, linkP99] = latencyPercentiles(*linkPaced, linkWritten, pacedLines);
     const auto [baseMedian, baseP99] = latencyPercentiles(*basePaced, baseWritten, pacedLines);
     std::printf(

@@ -360,11 +360,13 @@ struct Simulator::Impl {
                            "\",\"seq\":" + std::to_string(seq) + ",\"t\":" + std::to_string(t) + "}}";
         if (takeFault(Fault::MalformedJson))
             line.resize(line.size() - 3);
-        // A sample that finds no room is lost, as on a link nobody reads.
+        // A sample that finds no room is lost, as on a link nobody reads. The time reported is taken
+        // just before the write: a reader may well have the line before the write call returns here.
+        const auto handedOver = Clock::now();
         if (send(line + "\r\n", 0)) {
             owner.samplesSent_.fetch_add(1);
             if (owner.onSampleWritten)
-                owner.onSampleWritten(seq, Clock::now());
+                owner.onSampleWritten(seq, handedOver);
         }
     }
 

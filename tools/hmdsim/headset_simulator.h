@@ -117,7 +117,8 @@ public:
     std::vector<ReceivedLine> received() const;
     /* The orientation the motion script gives at a moment (x, y, z, w). */
     std::array<double, 4> orientationAt(std::chrono::steady_clock::time_point at) const;
-    /* Called after each IMU line is fully written, with its seq and the time of the write. */
+    /* Called after each IMU line is fully written, with its seq and the time just before its write
+     * call: the earliest moment a reader could have it, so latencies measured from it are not short. */
     std::function<void(uint32_t seq, std::chrono::steady_clock::time_point written)> onSampleWritten;
 
 private:
