@@ -205,7 +205,7 @@ PanelWindow::pumpEvents() {
 }
 
 Image
-captureWindow(NativeDisplay display, NativeWindow window) {
+captureWindow(NativeDisplay display, NativeWindow window, const Rect& region) {
     Image image;
     XErrorTrap trap(display);
     XWindowAttributes attributes{};
@@ -213,29 +213,36 @@ captureWindow(NativeDisplay display, NativeWindow window) {
         attributes.map_state != IsViewable) {
         return image;
     }
-    XImage* shot = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    Rect area{0, 0, attributes.width, attributes.height};
+    if (region.width > 0 && region.height > 0) {
+        area = region;
+    }
+    XImage* shot = XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                             static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     if (trap.sync() != 0 || !shot) {
         return image;
     }
-    image.width = attributes.width;
-    image.height = attributes.height;
+    image.width = area.width;
+    image.height = area.height;
     image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-    const auto channel = [](unsigned long pixel, unsigned long mask) {
+    const auto shiftOf = [](unsigned long mask) {
         int shift = 0;
         while (mask && !(mask & 1)) {
             mask >>= 1;
             ++shift;
         }
-        return static_cast<uint8_t>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+        return shift;
     };
+    const int shifts[3] = {shiftOf(shot->red_mask), shiftOf(shot->green_mask), shiftOf(shot->blue_mask)};
+    const unsigned long masks[3] = {shot->red_mask, shot->green_mask, shot->blue_mask};
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const unsigned long pixel = XGetPixel(shot, x, y);
             uint8_t* out = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
-            out[0] = channel(pixel, shot->red_mask);
-            out[1] = channel(pixel, shot->green_mask);
-            out[2] = channel(pixel, shot->blue_mask);
+            for (int c = 0; c < 3; ++c) {
+                const unsigned long max = masks[c] >> shifts[c];
+                out[c] = static_cast<uint8_t>(((pixel & masks[c]) >> shifts[c]) * 255 / (max ? max : 1));
+            }
         }
     }
     XDestroyImage(shot);

@@ -103,8 +103,9 @@ struct Image {
     const uint8_t* pixel(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 
-/* What a window shows now, read from the server (empty when the window is gone or unmapped). */
-Image captureWindow(NativeDisplay display, NativeWindow window);
+/* What a window shows now, read from the server: the whole window, or the part of it inside
+ * region when that is not empty. Empty when the window is gone or unmapped. */
+Image captureWindow(NativeDisplay display, NativeWindow window, const Rect& region = {});
 /* The windows directly below the root window whose name is title, in stacking order. */
 std::vector<NativeWindow> findWindowsByTitle(NativeDisplay display, const std::string& title);
 

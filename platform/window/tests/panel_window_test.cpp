@@ -4,6 +4,7 @@
  * binding restored, and a window destroyed from outside.
  */
 #include "offscreen_context.h"
+#include "testing/gl_driver_pin.h"
 #include "window.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ protected:
         if (!std::getenv("DISPLAY")) {
             GTEST_SKIP() << "needs an X server (DISPLAY is not set)";
         }
+        pw::testing::pinGlDriver();
         host_ = pw::OffscreenContext::create(nullptr, false);
         ASSERT_NE(host_, nullptr);
         ASSERT_TRUE(host_->makeCurrent());

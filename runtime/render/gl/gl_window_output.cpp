@@ -210,7 +210,7 @@ GLWindowOutput::drawFrame(GLuint left, GLuint right) {
 }
 
 /* Per-context objects go with their context; shared ones are deleted in a context of the
- * share group that is still there: a window's, else the host's when it is current. */
+ * share group that is still there: the host's when it is current, else a window's. */
 GLWindowOutput::~GLWindowOutput() {
     if (!display_) {
         return;
@@ -225,7 +225,8 @@ GLWindowOutput::~GLWindowOutput() {
         glDeleteFramebuffers(1, &offscreenFbo_);
     }
     pw::PanelWindow* any = window(0) ? window(0) : window(1);
-    if ((any && any->makeCurrent()) || (entry.context && entry.context == hostContext_)) {
+    const bool hostCurrent = entry.context && entry.context == hostContext_;
+    if (hostCurrent || (any && any->makeCurrent())) {
         glDeleteRenderbuffers(1, &depthRenderbuffer_);
         glDeleteTextures(1, &offscreenTex_);
         glDeleteProgram(plainProgram_);

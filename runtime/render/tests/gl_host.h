@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include "offscreen_context.h"
+#include "testing/gl_driver_pin.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ protected:
         if (!std::getenv("DISPLAY")) {
             GTEST_SKIP() << "needs an X server (DISPLAY is not set)";
         }
+        platform::window::testing::pinGlDriver();
         host_ = platform::window::OffscreenContext::create(nullptr, true);
         ASSERT_NE(host_, nullptr);
         ASSERT_TRUE(host_->makeCurrent());
