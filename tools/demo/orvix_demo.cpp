@@ -2,9 +2,11 @@
  * orvix-demo: a host of the headset runtime. Initialises the headsets, prints
  * each one's identity, IPD and per-eye projection matrices, then switches the
  * IMU stream of headset 0 on and prints its predicted orientation and the
- * sample rate it sees for a few seconds.
+ * sample rate it sees for a few seconds. With --render it then draws a room
+ * per eye and shows it on the panels through the OpenGL output.
  */
 #include "orvix.h"
+#include "render_phase.h"
 #include "seconds_option.h"
 #include "tethra.h"
 
@@ -22,9 +24,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kUsage = "usage: orvix-demo [--seconds S] [--no-prediction]\n"
-                               "  --seconds S       how long to print the orientation stream (default 4)\n"
-                               "  --no-prediction   print the latest IMU sample instead of the prediction\n";
+constexpr const char* kUsage =
+    "usage: orvix-demo [--seconds S] [--no-prediction] [--render FRAMES] [--png DIR]\n"
+    "  --seconds S       how long to print the orientation stream (default 4)\n"
+    "  --no-prediction   print the latest IMU sample instead of the prediction\n"
+    "  --render FRAMES   then draw FRAMES frames of a room per eye on the panel windows\n"
+    "                    (OpenGL output; needs an X display)\n"
+    "  --png DIR         after rendering, write each panel window to DIR/left.png and DIR/right.png\n";
 
 std::atomic<uint64_t> gSamples{0};
 std::atomic<uint32_t> gIpdChanges{0};
@@ -177,6 +183,7 @@ streamOrientation(double seconds) {
 int
 main(int argc, char** argv) {
     double seconds = 4.0;
+    demo::RenderOptions render;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
@@ -187,6 +194,17 @@ main(int argc, char** argv) {
                 return 2;
             }
             seconds = *parsed;
+        } else if (arg == "--render" && i + 1 < argc) {
+            char* end = nullptr;
+            const long frames = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || frames < 1 || frames > 100000) {
+                std::fprintf(stderr, "orvix-demo: --render takes a number of frames from 1 to 100000\n%s",
+                             kUsage);
+                return 2;
+            }
+            render.frames = static_cast<int>(frames);
+        } else if (arg == "--png" && i + 1 < argc) {
+            render.pngDir = argv[++i];
         } else if (arg == "--no-prediction") {
             setHMDIMUPrediciton(false);
         } else if (arg == "-h" || arg == "--help") {
@@ -217,6 +235,10 @@ main(int argc, char** argv) {
     }
 
     streamOrientation(seconds);
+    int status = 0;
+    if (render.frames > 0) {
+        status = demo::renderFrames(render);
+    }
     freeHMDDevices();
-    return 0;
+    return status;
 }

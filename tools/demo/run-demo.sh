@@ -45,9 +45,18 @@ echo
 
 # The runtime host: initialisation, identity, panel displays, IPD, projections and the predicted
 # orientation stream. The panels' displays are a simulated set whose EDID serials match the headset's.
+# With an X display it then renders a room per eye onto the panel windows through the OpenGL output
+# and writes what each panel window shows to demo-out/left.png and demo-out/right.png.
 BIN_DEMO="$BUILD_DIR/tools/demo/orvix-demo"
+RENDER_ARGS=()
+if [ -n "${DISPLAY:-}" ]; then
+    RENDER_ARGS=(--render "${ORVIX_DEMO_FRAMES:-40}" --png "$ROOT/demo-out")
+else
+    echo "(no X display: the panel output is not rendered)"
+fi
 echo "== orvix-demo (the headset runtime liborvix against the simulator)"
-ORVIX_DISPLAYS="${ORVIX_DISPLAYS:-$ROOT/tools/demo/panel-displays.json}" "$BIN_DEMO" --seconds "${ORVIX_DEMO_SECONDS:-4}"
+ORVIX_DISPLAYS="${ORVIX_DISPLAYS:-$ROOT/tools/demo/panel-displays.json}" "$BIN_DEMO" --seconds "${ORVIX_DEMO_SECONDS:-4}" \
+    "${RENDER_ARGS[@]}"
 
 # Position tracking: a simulated tracker fixed to the headset, turning and bobbing slowly.
 export ORVIXT_VR_SCENE="$WORK/tracker-scene.json"
