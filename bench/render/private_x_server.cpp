@@ -40,8 +40,9 @@ PrivateXServer::PrivateXServer() {
         std::exit(1);
     }
     close(fds[0]);
-    const std::string name = ":" + std::to_string(std::strtol(number, nullptr, 10));
-    setenv("DISPLAY", name.c_str(), 1);
+    char name[24];
+    std::snprintf(name, sizeof name, ":%ld", std::strtol(number, nullptr, 10));
+    setenv("DISPLAY", name, 1);
 }
 
 PrivateXServer::~PrivateXServer() {

@@ -1,8 +1,9 @@
 /*
  * Figures of the OpenGL lens warp on this machine's OpenGL (Mesa llvmpipe in CI):
- * - one warped eye at 2560 x 1440 (the warp program over the host's eye texture) against a
- *   plain textured copy of the same size, drawn and finished alternately in one run: milliseconds
- *   per eye and their ratio;
+ * - one warped eye at 2560 x 1440 (the warp program over the host's eye texture, as the outputs
+ *   draw it) against a plain textured copy of the same size, drawn and finished alternately in one
+ *   run: milliseconds per eye and their ratio, for an eye image filtered nearest (as the outputs'
+ *   own textures are) and linearly (as hosts' render targets usually are);
  * - drawImageLR with the two-window output on a simulated headset and simulated panel displays:
  *   wall time and CPU time per call of the host's thread (the library's own work, the driver's
  *   command work and, on a software renderer, presenting the two windows), beside the CPU time
@@ -17,6 +18,8 @@
 #include "private_x_server.h"
 #include "render/gl/gl_program.h"
 #include "render/gl/gl_quad.h"
+#include "render/gl/warp_coverage_buffer.h"
+#include "render/gl/warp_programs.h"
 #include "render/warp/shader_texts.h"
 #include "window.h"
 
@@ -29,7 +32,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,9 +56,9 @@ median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-/* A 2560 x 1440 eye image with some structure, sampled linearly as host render targets are. */
+/* A 2560 x 1440 eye image with some structure, filtered as given. */
 GLuint
-eyeImage(uint8_t tint) {
+eyeImage(uint8_t tint, GLint filter) {
     std::vector<uint8_t> texels(static_cast<size_t>(kWidth) * kHeight * 3);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
@@ -67,20 +69,21 @@ eyeImage(uint8_t tint) {
             t[2] = tint;
         }
     }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLuint texture = render::createTexture(kWidth, kHeight);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     return texture;
 }
 
-/* Warp against plain copy into a 2560 x 1440 texture of the host's context. */
+/* One eye warped as the outputs draw it (the warp program over the part of the eye it can show
+ * anything but black in, the rest cleared), beside a plain textured copy and beside the warp
+ * program over the whole quad, into a 2560 x 1440 texture of the host's context, in
+ * alternating rounds. */
 void
-warpAgainstCopy(int rounds) {
-    const GLuint source = eyeImage(90);
+warpAgainstCopy(int rounds, GLint filter, const char* filterName) {
+    const GLuint source = eyeImage(90, filter);
     const GLuint target = render::createTexture(kWidth, kHeight);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
@@ -90,47 +93,62 @@ warpAgainstCopy(int rounds) {
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     const GLuint quad = render::createQuadBuffer();
+    render::WarpCoverageBuffer coverage;
+    constexpr float kEye = -1.0f;
+    constexpr float kShift = -0.0519f; // the left eye's shift at a mean IPD of 0 raw
 
-    const GLuint warp = render::buildProgram(render::kShiftVertexProgram,
-                                             {render::kWarpHead, render::kWarpFunction, render::kWarpTail});
+    render::WarpPrograms programs = render::buildWarpPrograms();
+    const GLuint warp = programs.warp;
     glUseProgram(warp);
-    glUniform1i(glGetUniformLocation(warp, "renderedTexture"), 0);
-    glUniform1f(glGetUniformLocation(warp, "eye"), -1.0f);
-    glUniform1f(glGetUniformLocation(warp, "shift"), -0.05f);
+    glUniform1i(programs.textureLoc, 0);
+    glUniform1f(programs.eyeLoc, kEye);
+    glUniform1f(programs.shiftLoc, kShift);
     const GLuint plain = render::buildProgram(render::kPlainVertexProgram, {render::kPlainFragmentProgram});
     glUseProgram(plain);
     glUniform1i(glGetUniformLocation(plain, "drawTex"), 0);
 
     glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
-    const auto drawOnce = [&](GLuint program) {
+    const auto timed = [](GLuint program, const auto& draw) {
         const double start = nowMs(CLOCK_MONOTONIC);
         glUseProgram(program);
         glClear(GL_COLOR_BUFFER_BIT);
-        render::drawQuad(quad);
+        draw();
         glFinish();
         return nowMs(CLOCK_MONOTONIC) - start;
     };
+    const auto copy = [&] { return timed(plain, [&] { render::drawQuad(quad); }); };
+    const auto warpOutput = [&] {
+        return timed(warp, [&] { coverage.draw(kEye, kShift, kWidth, kHeight); });
+    };
+    const auto warpWhole = [&] { return timed(warp, [&] { render::drawQuad(quad); }); };
     for (int i = 0; i < 5; ++i) {
-        drawOnce(warp);
-        drawOnce(plain);
+        copy();
+        warpOutput();
+        warpWhole();
     }
+    std::vector<double> copyMs;
     std::vector<double> warpMs;
-    std::vector<double> plainMs;
+    std::vector<double> wholeMs;
     for (int i = 0; i < rounds; ++i) {
-        warpMs.push_back(drawOnce(warp));
-        plainMs.push_back(drawOnce(plain));
+        copyMs.push_back(copy());
+        warpMs.push_back(warpOutput());
+        wholeMs.push_back(warpWhole());
     }
+    const double c = median(copyMs);
     const double w = median(warpMs);
-    const double p = median(plainMs);
-    std::printf("one eye at %d x %d, drawn and finished, median of %d rounds (alternating)\n", kWidth,
-                kHeight, rounds);
-    std::printf("  %-34s %8.2f ms\n", "plain textured copy (baseline)", p);
-    std::printf("  %-34s %8.2f ms\n", "lens warp", w);
-    std::printf("  %-34s %8.2f   (goal at most 1.5)\n", "ratio warp / copy", w / p);
+    const double q = median(wholeMs);
+    std::printf("one eye at %d x %d from a %s-filtered eye image, drawn and finished, median of %d rounds\n",
+                kWidth, kHeight, filterName, rounds);
+    std::printf("  %-44s %8.2f ms\n", "plain textured copy (baseline)", c);
+    std::printf("  %-44s %8.2f ms   ratio %.2f (goal at most 1.5)\n", "lens warp as the outputs draw it", w,
+                w / c);
+    std::printf("  %-44s %8.2f ms   ratio %.2f\n", "lens warp over the whole quad", q, q / c);
 
-    glDeleteProgram(warp);
+    coverage.release();
+    render::deleteWarpPrograms(programs);
     glDeleteProgram(plain);
     glDeleteBuffers(1, &quad);
     glDeleteVertexArrays(1, &vao);
@@ -164,18 +182,6 @@ presentOnlyCpuMs(pw::NativeDisplay display, pw::NativeContext share, int frames)
     return median(cpu);
 }
 
-std::string
-panelDisplay(const char* device, const char* name, unsigned serial, int x) {
-    return std::string("{\"device\": \"") + device +
-           "\", \"target\": 2, \"rect\": {\"x\": " + std::to_string(x) +
-           ", \"y\": 0, \"width\": 1440, \"height\": 2560}, \"mode\": {\"width\": 1440, \"height\": 2560, "
-           "\"bpp\": "
-           "32, \"hz\": 60, \"orientation\": 0}, \"modes\": [{\"width\": 1440, \"height\": 2560, \"hz\": "
-           "60}], "
-           "\"edid\": {\"manufacturer\": \"QRV\", \"product\": 4097, \"serial\": " +
-           std::to_string(serial) + ", \"width_mm\": 68, \"height_mm\": 121, \"name\": \"" + name + "\"}}";
-}
-
 /* drawImageLR through the two-window output of a simulated headset. */
 void
 drawImageLRCost(pw::OffscreenContext& host, const std::string& dir, int frames) {
@@ -195,8 +201,8 @@ drawImageLRCost(pw::OffscreenContext& host, const std::string& dir, int frames) 
         std::fprintf(stderr, "bench: the panel windows did not open (initRender status %d)\n", status);
         std::exit(1);
     }
-    GLuint left = eyeImage(60);
-    GLuint right = eyeImage(160);
+    GLuint left = eyeImage(60, GL_LINEAR);
+    GLuint right = eyeImage(160, GL_LINEAR);
     for (int i = 0; i < 5; ++i) {
         drawImageLR(0, &left, &right);
     }
@@ -236,14 +242,8 @@ main() {
         return 1;
     }
     const std::string dir = pattern;
-    std::ofstream(dir + "/displays.json")
-        << "{\"outputs\": [{\"device\": \"DESK\", \"target\": 1, \"rect\": {\"x\": 0, \"y\": 0, \"width\": "
-           "1280, "
-           "\"height\": 1024}, \"mode\": {\"width\": 1280, \"height\": 1024, \"bpp\": 32, \"hz\": 60, "
-           "\"orientation\": 0}}, "
-        << panelDisplay("PANEL-L", "QUORVELIX 1QL", 4242, 1280) << ", "
-        << panelDisplay("PANEL-R", "QUORVELIX 1QR", 4243, 3840) << "]}";
-    setenv("ORVIX_DISPLAYS", (dir + "/displays.json").c_str(), 1);
+    // The demo's display set: a desktop display and the two panels side by side, turned to landscape.
+    setenv("ORVIX_DISPLAYS", ORVIX_DEMO_DISPLAYS, 1);
     setenv("TETHRA_PORTS", ("3=" + dir + "/hmd").c_str(), 1);
 
     PrivateXServer server;
@@ -257,7 +257,9 @@ main() {
         return 1;
     }
     std::printf("renderer: %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    warpAgainstCopy(21);
+    warpAgainstCopy(21, GL_NEAREST, "nearest");
+    std::printf("\n");
+    warpAgainstCopy(21, GL_LINEAR, "linearly");
     drawImageLRCost(*host, dir, 21);
     host.reset();
     std::filesystem::remove_all(dir);

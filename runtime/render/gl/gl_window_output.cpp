@@ -95,13 +95,7 @@ GLWindowOutput::initialize(pw::NativeContext hostContext,
         return -1;
     }
 
-    warpProgram_ = buildProgram(kShiftVertexProgram, {kWarpHead, kWarpFunction, kWarpTail});
-    textureLoc_ = glGetUniformLocation(warpProgram_, "renderedTexture");
-    eyeLoc_ = glGetUniformLocation(warpProgram_, "eye");
-    shiftLoc_ = glGetUniformLocation(warpProgram_, "shift");
-    combineProgram_ = buildProgram(kShiftVertexProgram, {kCombineFragmentProgram});
-    leftLoc_ = glGetUniformLocation(combineProgram_, "leftTex");
-    rightLoc_ = glGetUniformLocation(combineProgram_, "rightTex");
+    programs_ = buildWarpPrograms();
     quadBuffer_ = createQuadBuffer();
     glFlush(); // the windows' contexts use these objects next
 
@@ -162,14 +156,14 @@ GLWindowOutput::drawEye(int eye, GLuint texture, float eyeSign, float shift) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, rect.width, rect.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(warpProgram_);
-    glUniform1f(eyeLoc_, eyeSign);
-    glUniform1i(textureLoc_, 0);
-    glUniform1f(shiftLoc_, shift);
+    glUseProgram(programs_.warp);
+    glUniform1f(programs_.eyeLoc, eyeSign);
+    glUniform1i(programs_.textureLoc, 0);
+    glUniform1f(programs_.shiftLoc, shift);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(vaoWindow_[eye]);
-    drawQuad(quadBuffer_);
+    coverage_[eye].draw(eyeSign, shift, rect.width, rect.height);
 }
 
 void
@@ -230,9 +224,10 @@ GLWindowOutput::~GLWindowOutput() {
         glDeleteRenderbuffers(1, &depthRenderbuffer_);
         glDeleteTextures(1, &offscreenTex_);
         glDeleteProgram(plainProgram_);
-        glDeleteProgram(warpProgram_);
-        glDeleteProgram(combineProgram_);
+        deleteWarpPrograms(programs_);
         glDeleteBuffers(1, &quadBuffer_);
+        coverage_[0].release();
+        coverage_[1].release();
     }
     for (auto& w : windows_) {
         w.reset(); // its context, with the vertex arrays made in it, goes with it

@@ -5,6 +5,8 @@
  */
 #pragma once
 
+#include "render/gl/warp_coverage_buffer.h"
+#include "render/gl/warp_programs.h"
 #include "window.h"
 
 #include <GL/glew.h>
@@ -44,13 +46,7 @@ public:
 private:
     void drawEye(int eye, GLuint texture, float eyeSign, float shift);
 
-    GLint eyeLoc_ = -1;
-    GLint textureLoc_ = -1;
-    GLuint warpProgram_ = 0;
-    GLuint combineProgram_ = 0;
-    GLint shiftLoc_ = -1;
-    GLint leftLoc_ = -1;
-    GLint rightLoc_ = -1;
+    WarpPrograms programs_;
     GLuint offscreenFbo_ = 0;
     GLuint depthRenderbuffer_ = 0;
     GLuint offscreenTex_ = 0;
@@ -58,6 +54,7 @@ private:
     GLuint plainProgram_ = 0;
     GLint drawTexLoc_ = -1;
     GLuint quadBuffer_ = 0;
+    std::array<WarpCoverageBuffer, 2> coverage_; // the part of each window the warp program runs for
     GLuint vao_ = 0;
     std::array<GLuint, 2> vaoWindow_{};
     GLsizei width_ = 2560;

@@ -7,9 +7,7 @@
 
 #include "orvix.h"
 
-#include "render/gl/gl_program.h"
 #include "render/gl/gl_quad.h"
-#include "render/warp/shader_texts.h"
 
 namespace orvix::render {
 
@@ -50,15 +48,7 @@ WarpingGLObject::WarpingGLObject() {
     sbsTex_[0] = createTexture(2 * eyeWidth_, eyeHeight_);
     sbsTex_[1] = createTexture(2 * eyeWidth_, eyeHeight_);
 
-    warpProgram_ = buildProgram(kShiftVertexProgram, {kWarpHead, kWarpFunction, kWarpTail});
-    textureLoc_ = glGetUniformLocation(warpProgram_, "renderedTexture");
-    eyeLoc_ = glGetUniformLocation(warpProgram_, "eye");
-    shiftLoc_ = glGetUniformLocation(warpProgram_, "shift");
-    glGetError();
-
-    combineProgram_ = buildProgram(kShiftVertexProgram, {kCombineFragmentProgram});
-    leftLoc_ = glGetUniformLocation(combineProgram_, "leftTex");
-    rightLoc_ = glGetUniformLocation(combineProgram_, "rightTex");
+    programs_ = buildWarpPrograms();
 
     GLint previousVao = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao);
@@ -91,17 +81,22 @@ WarpingGLObject::getDefaultProjectionMatrices(float** left, float** right) {
 void
 WarpingGLObject::drawEye(GLuint target, GLuint source, float eye, float shift) {
     glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, 0);
-    glUseProgram(warpProgram_);
-    glUniform1i(textureLoc_, 0);
-    glUniform1f(shiftLoc_, shift);
+    glUseProgram(programs_.warp);
+    glUniform1i(programs_.textureLoc, 0);
+    glUniform1f(programs_.shiftLoc, shift);
     glViewport(0, 0, eyeWidth_, eyeHeight_);
     glGetError();
+    // Beyond the lens the warp is opaque black, which the clear gives where it is not drawn.
+    GLfloat hostClear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, hostClear);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);
     glGetError();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
-    glUniform1f(eyeLoc_, eye);
-    drawQuad(quadBuffer_);
+    glUniform1f(programs_.eyeLoc, eye);
+    coverage_[eye > 0.0f ? 1 : 0].draw(eye, shift, eyeWidth_, eyeHeight_);
     glGetError();
 }
 
@@ -146,9 +141,9 @@ WarpingGLObject::warpSideBySide(unsigned int left, unsigned int right) {
     DrawScope scope(vao_, ownFramebuffer_);
     warpInto(left, right);
     glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, sbsTex_[0], 0);
-    glUseProgram(combineProgram_);
-    glUniform1i(leftLoc_, 0);
-    glUniform1i(rightLoc_, 1);
+    glUseProgram(programs_.combine);
+    glUniform1i(programs_.leftLoc, 0);
+    glUniform1i(programs_.rightLoc, 1);
     glViewport(0, 0, 2 * eyeWidth_, eyeHeight_);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
@@ -170,8 +165,9 @@ WarpingGLObject::release() {
     glDeleteTextures(2, eyeTex_);
     glDeleteTextures(2, sbsTex_);
     glDeleteBuffers(1, &quadBuffer_);
-    glDeleteProgram(warpProgram_);
-    glDeleteProgram(combineProgram_);
+    coverage_[0].release();
+    coverage_[1].release();
+    deleteWarpPrograms(programs_);
     glDeleteVertexArrays(1, &vao_);
     if (ownFramebuffer_) {
         glDeleteFramebuffers(1, &ownFramebuffer_);

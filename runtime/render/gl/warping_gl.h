@@ -6,6 +6,9 @@
 
 #include "orvix_render.h"
 
+#include "render/gl/warp_coverage_buffer.h"
+#include "render/gl/warp_programs.h"
+
 #include <GL/glew.h>
 
 namespace orvix::render {
@@ -31,16 +34,11 @@ private:
 
     GLuint eyeTex_[2] = {};
     GLuint sbsTex_[2] = {};
-    GLint eyeLoc_ = -1;
-    GLint textureLoc_ = -1;
-    GLuint warpProgram_ = 0;
-    GLuint combineProgram_ = 0;
-    GLint shiftLoc_ = -1;
-    GLint leftLoc_ = -1;
-    GLint rightLoc_ = -1;
+    WarpPrograms programs_;
     GLuint quadBuffer_ = 0;
-    GLuint vao_ = 0;            // the quad's vertex array: a core-profile host may have none bound
-    GLuint ownFramebuffer_ = 0; // drawn into when the host has the default framebuffer bound
+    WarpCoverageBuffer coverage_[2]; // the part of each eye the warp program runs for
+    GLuint vao_ = 0;                 // the quad's vertex array: a core-profile host may have none bound
+    GLuint ownFramebuffer_ = 0;      // drawn into when the host has the default framebuffer bound
     GLsizei eyeWidth_ = 2560;
     GLsizei eyeHeight_ = 1440;
     bool released_ = false;

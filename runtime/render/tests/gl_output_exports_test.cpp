@@ -10,6 +10,7 @@
 
 #include "gl_host.h"
 #include "headset_simulator.h"
+#include "warp_reference.h"
 #include "window.h"
 
 #include <GL/glx.h>
@@ -60,19 +61,6 @@ public:
 };
 const auto* const gEnvironment = testing::AddGlobalTestEnvironment(new Environment);
 
-GLuint
-solidTexture(uint8_t r, uint8_t g, uint8_t b) {
-    const std::vector<uint8_t> texels = {r, g, b, r, g, b, r, g, b, r, g, b};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return texture;
-}
-
 class GLOutputExports : public GLHostTest {
 protected:
     void SetUp() override {
@@ -85,9 +73,9 @@ protected:
         sim_->linkTo(gDir + "/hmd31");
         sim_->start();
         ASSERT_EQ(initHMDDevices(), 0);
-        red_ = solidTexture(220, 30, 30);
-        blue_ = solidTexture(30, 30, 220);
-        green_ = solidTexture(20, 200, 40);
+        red_ = warptest::solidTexture(220, 30, 30);
+        blue_ = warptest::solidTexture(30, 30, 220);
+        green_ = warptest::solidTexture(20, 200, 40);
     }
     void TearDown() override {
         if (sim_) {

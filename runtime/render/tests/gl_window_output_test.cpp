@@ -50,23 +50,6 @@ useDisplays(std::initializer_list<std::string> outputs) {
     pd::replaceActiveBackend(std::make_unique<pd::SimulatedDisplays>(std::move(read.outputs)));
 }
 
-GLuint
-solidTexture(uint8_t r, uint8_t g, uint8_t b) {
-    std::vector<uint8_t> texels(64 * 64 * 3);
-    for (size_t i = 0; i < texels.size(); i += 3) {
-        texels[i] = r;
-        texels[i + 1] = g;
-        texels[i + 2] = b;
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return texture;
-}
-
 class GLWindowOutputTest : public GLHostTest {
 protected:
     void TearDown() override {
@@ -145,8 +128,8 @@ TEST_F(GLWindowOutputTest, WarpsEachEyeIntoItsWindowWithTheOutputsShiftSigns) {
               std::vector<std::string>{});
 
     // Each panel shows its own texture.
-    const GLuint red = solidTexture(220, 30, 30);
-    const GLuint blue = solidTexture(30, 30, 220);
+    const GLuint red = warptest::solidTexture(220, 30, 30);
+    const GLuint blue = warptest::solidTexture(30, 30, 220);
     output_->drawFrame(red, blue);
     const size_t middle = (static_cast<size_t>(kPanelHeight / 2) * kPanelWidth + kPanelWidth / 2) * 3;
     const auto l = shownBottomUp(left);
@@ -165,7 +148,7 @@ TEST_F(GLWindowOutputTest, AMissingMonitorLeavesItsEyeOutAndTheOtherDrawn) {
     EXPECT_TRUE(pw::findWindowsByTitle(host_->display(), "Kyv right").empty());
 
     const pw::NativeWindow left = windowOf("Kyv left");
-    const GLuint green = solidTexture(20, 200, 40);
+    const GLuint green = warptest::solidTexture(20, 200, 40);
     for (int frame = 0; frame < 2; ++frame) {
         output_->drawFrame(green, green);
     }

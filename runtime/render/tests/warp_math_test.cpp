@@ -1,12 +1,17 @@
 /*
- * The warp parameter modes and the time-warp delta.
+ * The warp parameter modes, the time-warp delta and the warp's coverage.
  */
 #include "render/warp/time_warp_delta.h"
+#include "render/warp/warp_coverage.h"
 #include "render/warp/warp_parameters.h"
+
+#include "warp_reference.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -101,6 +106,76 @@ TEST(TimeWarpDelta, IsNotFiniteForARenderPoseOfAllZeros) {
     const float now[4] = {0, 0, 0, 1};
     const Rotation d = timeWarpDelta(zero, now);
     EXPECT_FALSE(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) && std::isfinite(d.w));
+}
+
+} // namespace
+
+namespace {
+
+using orvix::render::warpCoverage;
+
+/* The pixels the bands cover, as a mask of width x height. */
+std::vector<bool>
+coveredPixels(const std::vector<float>& triangles, int width, int height) {
+    std::vector<bool> covered(static_cast<size_t>(width) * height, false);
+    for (size_t band = 0; band + 18 <= triangles.size(); band += 18) {
+        // Each band is a rectangle given by its first triangle's corners.
+        const float x0 = triangles[band + 0], y0 = triangles[band + 1];
+        const float x1 = triangles[band + 3], y1 = triangles[band + 7];
+        for (int y = 0; y < height; ++y) {
+            const float cy = 2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(height) - 1.0f;
+            if (cy < y0 || cy > y1) {
+                continue;
+            }
+            for (int x = 0; x < width; ++x) {
+                const float cx = 2.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(width) - 1.0f;
+                if (cx >= x0 && cx <= x1) {
+                    covered[static_cast<size_t>(y) * width + x] = true;
+                }
+            }
+        }
+    }
+    return covered;
+}
+
+TEST(WarpCoverage, CoversEveryPixelTheWarpDoesNotBlackOut) {
+    struct Case {
+        float eye;
+        float shift;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{-1, -0.0519f, 2560, 1440}, {1, 0.0519f, 2560, 1440}, {-1, 0.0f, 1200, 675},
+                          {1, -0.0519f, 1200, 675},   {-1, 0.3f, 640, 360},     {1, -0.3f, 640, 360},
+                          {-1, 0.6f, 640, 360},       {1, 0.45f, 333, 187},     {-1, -0.47f, 333, 187}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "eye " << c.eye << " shift " << c.shift << " " << c.width << "x" << c.height);
+        const auto covered =
+            coveredPixels(warpCoverage(c.eye, c.shift, c.width, c.height), c.width, c.height);
+        size_t shown = 0;
+        size_t missed = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(c.width) + c.shift;
+                const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(c.height);
+                if (!warptest::referenceWarp(c.eye, u, v).black) {
+                    ++shown;
+                    missed += covered[static_cast<size_t>(y) * c.width + x] ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_GT(shown, 0u);
+        EXPECT_EQ(missed, 0u);
+    }
+}
+
+TEST(WarpCoverage, LeavesOutMuchOfTheBlackAndAnEyeThatIsAllBlack) {
+    const auto covered = coveredPixels(warpCoverage(-1.0f, -0.0519f, 1280, 720), 1280, 720);
+    const auto count = std::count(covered.begin(), covered.end(), true);
+    EXPECT_LT(count, 1280 * 720 * 85 / 100);
+    EXPECT_TRUE(warpCoverage(1.0f, 3.0f, 1280, 720).empty());
+    EXPECT_TRUE(warpCoverage(1.0f, 0.0f, 0, 720).empty());
 }
 
 } // namespace

@@ -25,6 +25,11 @@ struct Reference {
 /* The warp at inputuv (u, v) for eye -1 (left) or +1 (right). */
 Reference referenceWarp(float eye, float u, float v);
 
+/* A width x height texture of RGB texels (rows from the bottom), filtered as given, clamped. */
+GLuint rgbTexture(int width, int height, const std::vector<uint8_t>& texels, GLint filter = GL_NEAREST);
+/* A small texture of one colour. */
+GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b);
+
 /* Eye images of width x height (GL_RGB, nearest, clamped): every channel of texel (i, j) holds
  * fine(i) or coarse(i) (U images) or the same of j (V images); no value is 0, so black is
  * told apart. decodeIndex turns a fine and a coarse value back into the texel index. */

@@ -114,17 +114,15 @@ TEST_F(WarpingGLTest, ShowsTheImageColourAtTheLensCentreInAllChannels) {
             }
         }
     }
-    GLuint image = 0;
-    glGenTextures(1, &image);
-    glBindTexture(GL_TEXTURE_2D, image);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const GLuint image = warptest::rgbTexture(kWidth, kHeight, texels);
 
     unsigned left = 0;
     unsigned right = 0;
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f); // the host's clear colour shows nowhere and stays the host's
     warping_->warp(image, image, &left, &right);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(std::vector<float>(clear, clear + 4), (std::vector<float>{1.0f, 0.0f, 1.0f, 1.0f}));
     const struct {
         unsigned texture;
         float centre;
