@@ -104,100 +104,66 @@ const char* const kHlslVertexProgram =
     "\treturn output;\n"
     "}\n";
 
+// The two distortions share everything but the keystone factor, the red slope and where the
+// lens centre joins the red position.
+#define ORVIX_HLSL_DISTORT_HEAD(keystone)                                                                    \
+    "float4 PDistort(PixelInputType input) : SV_TARGET\n"                                                    \
+    "{\n"                                                                                                    \
+    "\tfloat2 m = prm.xy;\n"                                                                                 \
+    "\tfloat2 t0 = (input.uv - m) * 0.85f;\n"                                                                \
+    "\tfloat w;\n"                                                                                           \
+    "\tif (prm.z > 0.0f)\n"                                                                                  \
+    "\t\tw = 1.0f / (-" keystone " * t0.x + 1.0f);\n"                                                        \
+    "\telse\n"                                                                                               \
+    "\t\tw = 1.0f / (" keystone " * t0.x + 1.0f);\n"                                                         \
+    "\tt0 = t0 * w;\n"                                                                                       \
+    "\tfloat q = t0.x * t0.x * prm.w + t0.y * t0.y;\n"                                                       \
+    "\tfloat2 t1 = t0 * (1.0f + 0.84f * q - 0.3f * q * q + 1.13f * q * q * q);\n"                            \
+    "\tfloat2 t = m + t1;\n"                                                                                 \
+    "\tfloat py = 0.5f - abs(t0.y);\n"                                                                       \
+    "\tfloat2 t2;\n"                                                                                         \
+    "\tfloat2 t3;\n"
+
+#define ORVIX_HLSL_DISTORT_SIDES(slope, centre)                                                              \
+    "\tif (prm.z > 0.0f) {\n"                                                                                \
+    "\t\tfloat p = py * (input.uv.x * 0.85f + 0.05f) * 0.5f;\n"                                              \
+    "\t\tif (t0.x < 0.0f) {\n"                                                                               \
+    "\t\t\tt3 = t1 + (t1 * q * 0.54f) * p;\n"                                                                \
+    "\t\t\tfloat xx = -0.03f + " slope " * (-t0.x);\n"                                                       \
+    "\t\t\tt2 = " centre "t1 + t1 * q * xx;\n"                                                               \
+    "\t\t} else {\n"                                                                                         \
+    "\t\t\tt3 = t1 + t1 * q * 0.04f;\n"                                                                      \
+    "\t\t\tt2 = " centre "t1 + t1 * q * (-0.03f);\n"                                                         \
+    "\t\t}\n"                                                                                                \
+    "\t} else {\n"                                                                                           \
+    "\t\tfloat p = py * (1.0f - input.uv.x * 0.85f - 0.1f) * 0.5f;\n"                                        \
+    "\t\tif (t0.x >= 0.0f) {\n"                                                                              \
+    "\t\t\tt3 = t1 + (t1 * q * 0.54f) * p;\n"                                                                \
+    "\t\t\tfloat xx = -0.03f + " slope " * t0.x;\n"                                                          \
+    "\t\t\tt2 = " centre "t1 + t1 * q * xx;\n"                                                               \
+    "\t\t} else {\n"                                                                                         \
+    "\t\t\tt3 = t1 + t1 * q * 0.04f;\n"                                                                      \
+    "\t\t\tt2 = " centre "t1 + t1 * q * (-0.03f);\n"                                                         \
+    "\t\t}\n"                                                                                                \
+    "\t}\n"
+
+#define ORVIX_HLSL_DISTORT_TAIL                                                                              \
+    "\tt3 = t3 + m;\n"                                                                                       \
+    "\tif (any(clamp(t, 0.0f, 1.0f) - t))\n"                                                                 \
+    "\t\treturn float4(0.0f, 0.0f, 0.0f, 0.0f);\n"                                                           \
+    "\treturn float4(texture2d.Sample(linearSampler, t2).r, texture2d.Sample(linearSampler, t).g,\n"         \
+    "\t              texture2d.Sample(linearSampler, t3).b, 1.0f);\n"                                        \
+    "}\n" ORVIX_HLSL_DISTORT_TECHNIQUE
+
 // Keystone 0.7; the red spread grows by 0.02 per unit of |t0.x| on the side where the blue term is
 // scaled; the blue term carries an extra 0.5; out of range is judged on the green position.
-const char* const kHlslPrimaryDistortion = ORVIX_HLSL_PIXEL_DECLARATIONS
-    "float4 PDistort(PixelInputType input) : SV_TARGET\n"
-    "{\n"
-    "\tfloat2 m = prm.xy;\n"
-    "\tfloat2 t0 = (input.uv - m) * 0.85f;\n"
-    "\tfloat w;\n"
-    "\tif (prm.z > 0.0f)\n"
-    "\t\tw = 1.0f / (-0.7f * t0.x + 1.0f);\n"
-    "\telse\n"
-    "\t\tw = 1.0f / (0.7f * t0.x + 1.0f);\n"
-    "\tt0 = t0 * w;\n"
-    "\tfloat q = t0.x * t0.x * prm.w + t0.y * t0.y;\n"
-    "\tfloat2 t1 = t0 * (1.0f + 0.84f * q - 0.3f * q * q + 1.13f * q * q * q);\n"
-    "\tfloat2 t = m + t1;\n"
-    "\tfloat py = 0.5f - abs(t0.y);\n"
-    "\tfloat2 t2;\n"
-    "\tfloat2 t3;\n"
-    "\tif (prm.z > 0.0f) {\n"
-    "\t\tfloat p = py * (input.uv.x * 0.85f + 0.05f) * 0.5f;\n"
-    "\t\tif (t0.x < 0.0f) {\n"
-    "\t\t\tt3 = t1 + (t1 * q * 0.54f) * p;\n"
-    "\t\t\tfloat xx = -0.03f + 0.02f * (-t0.x);\n"
-    "\t\t\tt2 = m + t1 + t1 * q * xx;\n"
-    "\t\t} else {\n"
-    "\t\t\tt3 = t1 + t1 * q * 0.04f;\n"
-    "\t\t\tt2 = m + t1 + t1 * q * (-0.03f);\n"
-    "\t\t}\n"
-    "\t} else {\n"
-    "\t\tfloat p = py * (1.0f - input.uv.x * 0.85f - 0.1f) * 0.5f;\n"
-    "\t\tif (t0.x >= 0.0f) {\n"
-    "\t\t\tt3 = t1 + (t1 * q * 0.54f) * p;\n"
-    "\t\t\tfloat xx = -0.03f + 0.02f * t0.x;\n"
-    "\t\t\tt2 = m + t1 + t1 * q * xx;\n"
-    "\t\t} else {\n"
-    "\t\t\tt3 = t1 + t1 * q * 0.04f;\n"
-    "\t\t\tt2 = m + t1 + t1 * q * (-0.03f);\n"
-    "\t\t}\n"
-    "\t}\n"
-    "\tt3 = t3 + m;\n"
-    "\tif (any(clamp(t, 0.0f, 1.0f) - t))\n"
-    "\t\treturn float4(0.0f, 0.0f, 0.0f, 0.0f);\n"
-    "\treturn float4(texture2d.Sample(linearSampler, t2).r, texture2d.Sample(linearSampler, t).g,\n"
-    "\t              texture2d.Sample(linearSampler, t3).b, 1.0f);\n"
-    "}\n" ORVIX_HLSL_DISTORT_TECHNIQUE;
+const char* const kHlslPrimaryDistortion = ORVIX_HLSL_PIXEL_DECLARATIONS ORVIX_HLSL_DISTORT_HEAD("0.7f")
+    ORVIX_HLSL_DISTORT_SIDES("0.02f", "m + ") ORVIX_HLSL_DISTORT_TAIL;
 
 // As the primary distortion with keystone 0.6 and a red slope of 0.01; t2 is formed without the
 // lens centre, which is added together with the blue position's.
-const char* const kHlslAlternateDistortion = ORVIX_HLSL_PIXEL_DECLARATIONS
-    "float4 PDistort(PixelInputType input) : SV_TARGET\n"
-    "{\n"
-    "\tfloat2 m = prm.xy;\n"
-    "\tfloat2 t0 = (input.uv - m) * 0.85f;\n"
-    "\tfloat w;\n"
-    "\tif (prm.z > 0.0f)\n"
-    "\t\tw = 1.0f / (-0.6f * t0.x + 1.0f);\n"
-    "\telse\n"
-    "\t\tw = 1.0f / (0.6f * t0.x + 1.0f);\n"
-    "\tt0 = t0 * w;\n"
-    "\tfloat q = t0.x * t0.x * prm.w + t0.y * t0.y;\n"
-    "\tfloat2 t1 = t0 * (1.0f + 0.84f * q - 0.3f * q * q + 1.13f * q * q * q);\n"
-    "\tfloat2 t = m + t1;\n"
-    "\tfloat py = 0.5f - abs(t0.y);\n"
-    "\tfloat2 t2;\n"
-    "\tfloat2 t3;\n"
-    "\tif (prm.z > 0.0f) {\n"
-    "\t\tfloat p = py * (input.uv.x * 0.85f + 0.05f) * 0.5f;\n"
-    "\t\tif (t0.x < 0.0f) {\n"
-    "\t\t\tt3 = t1 + (t1 * q * 0.54f) * p;\n"
-    "\t\t\tfloat xx = -0.03f + 0.01f * (-t0.x);\n"
-    "\t\t\tt2 = t1 + t1 * q * xx;\n"
-    "\t\t} else {\n"
-    "\t\t\tt3 = t1 + t1 * q * 0.04f;\n"
-    "\t\t\tt2 = t1 + t1 * q * (-0.03f);\n"
-    "\t\t}\n"
-    "\t} else {\n"
-    "\t\tfloat p = py * (1.0f - input.uv.x * 0.85f - 0.1f) * 0.5f;\n"
-    "\t\tif (t0.x >= 0.0f) {\n"
-    "\t\t\tt3 = t1 + (t1 * q * 0.54f) * p;\n"
-    "\t\t\tfloat xx = -0.03f + 0.01f * t0.x;\n"
-    "\t\t\tt2 = t1 + t1 * q * xx;\n"
-    "\t\t} else {\n"
-    "\t\t\tt3 = t1 + t1 * q * 0.04f;\n"
-    "\t\t\tt2 = t1 + t1 * q * (-0.03f);\n"
-    "\t\t}\n"
-    "\t}\n"
-    "\tt2 = t2 + m;\n"
-    "\tt3 = t3 + m;\n"
-    "\tif (any(clamp(t, 0.0f, 1.0f) - t))\n"
-    "\t\treturn float4(0.0f, 0.0f, 0.0f, 0.0f);\n"
-    "\treturn float4(texture2d.Sample(linearSampler, t2).r, texture2d.Sample(linearSampler, t).g,\n"
-    "\t              texture2d.Sample(linearSampler, t3).b, 1.0f);\n"
-    "}\n" ORVIX_HLSL_DISTORT_TECHNIQUE;
+const char* const kHlslAlternateDistortion = ORVIX_HLSL_PIXEL_DECLARATIONS ORVIX_HLSL_DISTORT_HEAD("0.6f")
+    ORVIX_HLSL_DISTORT_SIDES("0.01f", "") "\tt2 = t2 + m;\n" ORVIX_HLSL_DISTORT_TAIL;
 
 const char* const kHlslPassThrough = ORVIX_HLSL_PIXEL_DECLARATIONS
     "float4 PNothing(PixelInputType input) : SV_TARGET\n"
@@ -208,5 +174,8 @@ const char* const kHlslPassThrough = ORVIX_HLSL_PIXEL_DECLARATIONS
 
 #undef ORVIX_HLSL_PIXEL_DECLARATIONS
 #undef ORVIX_HLSL_DISTORT_TECHNIQUE
+#undef ORVIX_HLSL_DISTORT_HEAD
+#undef ORVIX_HLSL_DISTORT_SIDES
+#undef ORVIX_HLSL_DISTORT_TAIL
 
 } // namespace orvix::render
