@@ -12,6 +12,9 @@
  *   library runs glewInit itself when they are not.
  * - All calls of an output run on the host's rendering thread, which owns the
  *   host's context; none of them blocks beyond the display's answer.
+ * - The panel windows live on the host's display connection. Each frame takes
+ *   their events out of its queue and leaves every other window's events there.
+ *   Call shutdownHmd before closing that connection or destroying the context.
  */
 #ifndef ORVIX_RENDER_H
 #define ORVIX_RENDER_H
