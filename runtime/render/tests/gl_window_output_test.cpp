@@ -75,6 +75,9 @@ protected:
         const pw::Image shot = pw::captureWindow(host_->display(), window);
         EXPECT_EQ(shot.width, kPanelWidth);
         EXPECT_EQ(shot.height, kPanelHeight);
+        if (shot.width != kPanelWidth ||
+            shot.height != kPanelHeight) // failed above; keep the caller's reads safe
+            return std::vector<uint8_t>(static_cast<size_t>(kPanelWidth) * kPanelHeight * 3, 0);
         std::vector<uint8_t> rows(shot.rgb.size());
         const size_t stride = static_cast<size_t>(shot.width) * 3;
         for (int y = 0; y < shot.height; ++y) {
