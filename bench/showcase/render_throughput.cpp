@@ -19,19 +19,22 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kSources = 8;
 
-std::filesystem::path &SoundDir() {
+std::filesystem::path&
+SoundDir() {
     static std::filesystem::path dir;
     return dir;
 }
 
-void RemoveSoundDir() {
+void
+RemoveSoundDir() {
     std::error_code ignored;
     std::filesystem::remove_all(SoundDir(), ignored);
 }
 
 // Two seconds of a tone with some noise per source, written once into a temporary folder.
-std::string SourceFile(int index) {
-    std::filesystem::path &dir = SoundDir();
+std::string
+SourceFile(int index) {
+    std::filesystem::path& dir = SoundDir();
     if (dir.empty()) {
         dir = std::filesystem::temp_directory_path() / ("sonivale-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
@@ -55,7 +58,8 @@ std::string SourceFile(int index) {
     return file.string();
 }
 
-sonivale::Scene BenchScene(bool withEffects) {
+sonivale::Scene
+BenchScene(bool withEffects) {
     sonivale::Scene scene;
     scene.rate = kRate;
     scene.sends = 4;
@@ -86,7 +90,8 @@ sonivale::Scene BenchScene(bool withEffects) {
     return scene;
 }
 
-void RenderThroughput(benchmark::State &state, bool withEffects) {
+void
+RenderThroughput(benchmark::State& state, bool withEffects) {
     sonivale::SceneRenderer renderer;
     std::string error;
     if (!renderer.Setup(BenchScene(withEffects), error)) {
@@ -95,7 +100,7 @@ void RenderThroughput(benchmark::State &state, bool withEffects) {
     }
     // One second of audio per iteration; the sink only keeps the samples from being optimised away.
     std::int64_t checksum = 0;
-    const auto sink = [&](const std::int16_t *samples, int frames) {
+    const auto sink = [&](const std::int16_t* samples, int frames) {
         checksum += samples[0] + samples[2 * frames - 1];
         return true;
     };

@@ -9,11 +9,13 @@
 
 namespace {
 
-double CpuSeconds() {
+double
+CpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-int Usage() {
+int
+Usage() {
     std::fprintf(stderr,
                  "usage: sonivale-render scene.json out.wav\n"
                  "Renders the scene's sources through its effect slots into a 16-bit stereo WAV file.\n");
@@ -22,7 +24,8 @@ int Usage() {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int
+main(int argc, char** argv) {
     if (argc != 3) {
         return Usage();
     }
@@ -42,7 +45,7 @@ int main(int argc, char **argv) {
     const double start = CpuSeconds();
     sonivale::RenderStats stats;
     const bool rendered = sonivale::RenderScene(
-        scene, [&](const std::int16_t *samples, int frames) { return writer.Write(samples, frames); }, stats,
+        scene, [&](const std::int16_t* samples, int frames) { return writer.Write(samples, frames); }, stats,
         error);
     const double cpu = CpuSeconds() - start;
     if (!writer.Close() && rendered) {

@@ -19,17 +19,19 @@ struct SceneError {
     std::string message;
 };
 
-[[noreturn]] void Fail(const std::string &where, const std::string &what) {
+[[noreturn]] void
+Fail(const std::string& where, const std::string& what) {
     throw SceneError{where.empty() ? what : where + ": " + what};
 }
 
-void CheckKeys(const json &object, const std::string &where, std::initializer_list<const char *> known) {
+void
+CheckKeys(const json& object, const std::string& where, std::initializer_list<const char*> known) {
     if (!object.is_object()) {
         Fail(where, "must be an object");
     }
-    for (const auto &item : object.items()) {
+    for (const auto& item : object.items()) {
         bool found = false;
-        for (const char *key : known) {
+        for (const char* key : known) {
             found = found || item.key() == key;
         }
         if (!found) {
@@ -38,11 +40,13 @@ void CheckKeys(const json &object, const std::string &where, std::initializer_li
     }
 }
 
-std::string Join(const std::string &where, const std::string &key) {
+std::string
+Join(const std::string& where, const std::string& key) {
     return where.empty() ? key : where + "." + key;
 }
 
-double ReadNumber(const json &value, const std::string &where) {
+double
+ReadNumber(const json& value, const std::string& where) {
     if (!value.is_number()) {
         Fail(where, "must be a number");
     }
@@ -53,11 +57,13 @@ double ReadNumber(const json &value, const std::string &where) {
     return number;
 }
 
-float ReadFloat(const json &object, const char *key, float fallback, const std::string &where) {
+float
+ReadFloat(const json& object, const char* key, float fallback, const std::string& where) {
     return object.contains(key) ? static_cast<float>(ReadNumber(object.at(key), Join(where, key))) : fallback;
 }
 
-int ReadInt(const json &value, const std::string &where, int min, int max) {
+int
+ReadInt(const json& value, const std::string& where, int min, int max) {
     if (!value.is_number_integer()) {
         Fail(where, "must be an integer");
     }
@@ -69,7 +75,8 @@ int ReadInt(const json &value, const std::string &where, int min, int max) {
     return static_cast<int>(number);
 }
 
-bool ReadBool(const json &object, const char *key, bool fallback, const std::string &where) {
+bool
+ReadBool(const json& object, const char* key, bool fallback, const std::string& where) {
     if (!object.contains(key)) {
         return fallback;
     }
@@ -79,11 +86,12 @@ bool ReadBool(const json &object, const char *key, bool fallback, const std::str
     return object.at(key).get<bool>();
 }
 
-Vec3 ReadVec3(const json &object, const char *key, Vec3 fallback, const std::string &where) {
+Vec3
+ReadVec3(const json& object, const char* key, Vec3 fallback, const std::string& where) {
     if (!object.contains(key)) {
         return fallback;
     }
-    const json &value = object.at(key);
+    const json& value = object.at(key);
     const std::string path = Join(where, key);
     if (!value.is_array() || value.size() != 3) {
         Fail(path, "must be an array of three numbers");
@@ -95,7 +103,8 @@ Vec3 ReadVec3(const json &object, const char *key, Vec3 fallback, const std::str
     return result;
 }
 
-ParamValue ReadParamValue(const EffectParam &param, const json &value, const std::string &where) {
+ParamValue
+ReadParamValue(const EffectParam& param, const json& value, const std::string& where) {
     switch (param.form) {
     case ParamForm::Float:
         return ParamValue::Float(static_cast<float>(ReadNumber(value, where)));
@@ -118,7 +127,8 @@ ParamValue ReadParamValue(const EffectParam &param, const json &value, const std
     Fail(where, "has an unknown form");
 }
 
-SceneListener ReadListener(const json &object) {
+SceneListener
+ReadListener(const json& object) {
     const std::string where = "listener";
     CheckKeys(object, where, {"position", "at", "up", "gain", "distance_model"});
     SceneListener listener;
@@ -132,7 +142,8 @@ SceneListener ReadListener(const json &object) {
     return listener;
 }
 
-SceneSlot ReadSlot(const json &object, const std::string &where) {
+SceneSlot
+ReadSlot(const json& object, const std::string& where) {
     CheckKeys(object, where, {"index", "effect", "gain", "send_auto", "params"});
     SceneSlot slot;
     if (!object.contains("index") || !object.contains("effect")) {
@@ -143,14 +154,14 @@ SceneSlot ReadSlot(const json &object, const std::string &where) {
     slot.gain = ReadFloat(object, "gain", slot.gain, where);
     slot.sendAuto = ReadBool(object, "send_auto", slot.sendAuto, where);
     if (object.contains("params")) {
-        const json &params = object.at("params");
+        const json& params = object.at("params");
         if (!params.is_object()) {
             Fail(Join(where, "params"), "must be an object");
         }
         const auto type = static_cast<EffectType>(slot.effect);
-        for (const auto &item : params.items()) {
+        for (const auto& item : params.items()) {
             const std::string path = Join(where, "params." + item.key());
-            const EffectParam *param = FindEffectParam(type, item.key());
+            const EffectParam* param = FindEffectParam(type, item.key());
             if (param == nullptr) {
                 Fail(path, std::string("is not a parameter of effect ") + std::to_string(slot.effect) + " (" +
                                FindEffectType(slot.effect)->listName + ")");
@@ -161,7 +172,8 @@ SceneSlot ReadSlot(const json &object, const std::string &where) {
     return slot;
 }
 
-SceneSend ReadSend(const json &object, const std::string &where) {
+SceneSend
+ReadSend(const json& object, const std::string& where) {
     CheckKeys(object, where, {"send", "slot", "gain", "gainhf"});
     if (!object.contains("send") || !object.contains("slot")) {
         Fail(where, "needs \"send\" and \"slot\"");
@@ -174,7 +186,8 @@ SceneSend ReadSend(const json &object, const std::string &where) {
     return send;
 }
 
-SceneSource ReadSource(const json &object, const std::string &where, const std::string &baseDir) {
+SceneSource
+ReadSource(const json& object, const std::string& where, const std::string& baseDir) {
     CheckKeys(object, where,
               {"file", "position", "velocity", "gain", "pitch", "reference_distance", "max_distance",
                "rolloff_factor", "relative", "looping", "direct", "sends"});
@@ -195,14 +208,14 @@ SceneSource ReadSource(const json &object, const std::string &where, const std::
     source.relative = ReadBool(object, "relative", source.relative, where);
     source.looping = ReadBool(object, "looping", source.looping, where);
     if (object.contains("direct")) {
-        const json &direct = object.at("direct");
+        const json& direct = object.at("direct");
         const std::string path = Join(where, "direct");
         CheckKeys(direct, path, {"gain", "gainhf"});
         source.directGain = ReadFloat(direct, "gain", source.directGain, path);
         source.directGainHF = ReadFloat(direct, "gainhf", source.directGainHF, path);
     }
     if (object.contains("sends")) {
-        const json &sends = object.at("sends");
+        const json& sends = object.at("sends");
         if (!sends.is_array()) {
             Fail(Join(where, "sends"), "must be an array");
         }
@@ -218,7 +231,8 @@ SceneSource ReadSource(const json &object, const std::string &where, const std::
     return source;
 }
 
-void ReadScene(const json &root, const std::string &baseDir, Scene &scene) {
+void
+ReadScene(const json& root, const std::string& baseDir, Scene& scene) {
     CheckKeys(root, "", {"seconds", "rate", "sends", "listener", "slots", "sources"});
     if (root.contains("seconds")) {
         scene.seconds = ReadNumber(root.at("seconds"), "seconds");
@@ -238,7 +252,7 @@ void ReadScene(const json &root, const std::string &baseDir, Scene &scene) {
     }
     std::set<int> slotIndexes;
     if (root.contains("slots")) {
-        const json &slots = root.at("slots");
+        const json& slots = root.at("slots");
         if (!slots.is_array()) {
             Fail("slots", "must be an array");
         }
@@ -251,14 +265,14 @@ void ReadScene(const json &root, const std::string &baseDir, Scene &scene) {
         }
     }
     if (root.contains("sources")) {
-        const json &sources = root.at("sources");
+        const json& sources = root.at("sources");
         if (!sources.is_array()) {
             Fail("sources", "must be an array");
         }
         for (std::size_t i = 0; i < sources.size(); ++i) {
             const std::string where = "sources[" + std::to_string(i) + "]";
             scene.sources.push_back(ReadSource(sources[i], where, baseDir));
-            for (const SceneSend &send : scene.sources.back().sends) {
+            for (const SceneSend& send : scene.sources.back().sends) {
                 if (slotIndexes.count(send.slot) == 0) {
                     Fail(where, "send " + std::to_string(send.send) + " feeds slot " +
                                     std::to_string(send.slot) + ", which the scene does not define");
@@ -270,18 +284,19 @@ void ReadScene(const json &root, const std::string &baseDir, Scene &scene) {
 
 } // namespace
 
-bool ParseScene(const std::string &text, const std::string &baseDir, Scene &scene, std::string &error) {
+bool
+ParseScene(const std::string& text, const std::string& baseDir, Scene& scene, std::string& error) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error &e) {
+    } catch (const json::parse_error& e) {
         error = std::string("not valid JSON: ") + e.what();
         return false;
     }
     Scene parsed;
     try {
         ReadScene(root, baseDir, parsed);
-    } catch (const SceneError &e) {
+    } catch (const SceneError& e) {
         error = e.message;
         return false;
     }
@@ -289,7 +304,8 @@ bool ParseScene(const std::string &text, const std::string &baseDir, Scene &scen
     return true;
 }
 
-bool LoadScene(const std::string &path, Scene &scene, std::string &error) {
+bool
+LoadScene(const std::string& path, Scene& scene, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "cannot read scene file '" + path + "'";

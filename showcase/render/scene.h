@@ -22,7 +22,7 @@ struct SceneListener {
 };
 
 struct SceneParam {
-    const EffectParam *param = nullptr;
+    const EffectParam* param = nullptr;
     ParamValue value;
 };
 
@@ -72,8 +72,8 @@ inline constexpr int kMinSceneRate = 8000;
 inline constexpr int kMaxSceneRate = 192000;
 
 // Parses scene JSON; relative source paths are resolved against `baseDir`.
-bool ParseScene(const std::string &text, const std::string &baseDir, Scene &scene, std::string &error);
+bool ParseScene(const std::string& text, const std::string& baseDir, Scene& scene, std::string& error);
 // Reads and parses the scene file at `path`.
-bool LoadScene(const std::string &path, Scene &scene, std::string &error);
+bool LoadScene(const std::string& path, Scene& scene, std::string& error);
 
 } // namespace sonivale

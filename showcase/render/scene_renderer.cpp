@@ -17,7 +17,7 @@ namespace {
 constexpr int kBlockFrames = 1024;
 
 struct ReleaseDeleter {
-    void operator()(EFX_Base *object) const { SafeRelease(object); }
+    void operator()(EFX_Base* object) const { SafeRelease(object); }
 };
 template <typename T> using Owned = std::unique_ptr<T, ReleaseDeleter>;
 
@@ -35,7 +35,7 @@ public:
         m_factory.ReleaseContext();
     }
 
-    bool Setup(const Scene &scene, std::string &error) {
+    bool Setup(const Scene& scene, std::string& error) {
         if (!m_factory.InitializeLoopback(scene.sends, scene.rate)) {
             error = std::string("cannot open the loopback device: ") + m_factory.GetMessage();
             return false;
@@ -44,7 +44,7 @@ public:
                SetupSources(scene, error) && Start(error);
     }
 
-    bool Start(std::string &error) {
+    bool Start(std::string& error) {
         // Sources start together on the first rendered sample.
         for (std::size_t i = 0; i < m_sources.size(); ++i) {
             if (!m_sources[i]->PlayLooped(m_looping[i])) {
@@ -55,7 +55,7 @@ public:
         return true;
     }
 
-    bool Render(std::uint64_t frames, const FrameSink &sink, std::string &error) {
+    bool Render(std::uint64_t frames, const FrameSink& sink, std::string& error) {
         for (std::uint64_t done = 0; done < frames;) {
             const int count = static_cast<int>(std::min<std::uint64_t>(kBlockFrames, frames - done));
             if (!m_factory.RenderSamples(m_block.data(), count)) {
@@ -76,7 +76,7 @@ public:
 private:
     // Quotes the object's log when a step failed; clears it after each success so an error
     // quotes only the step that failed.
-    static bool Check(bool ok, const std::string &what, ExecLog &object, std::string &error) {
+    static bool Check(bool ok, const std::string& what, ExecLog& object, std::string& error) {
         if (!ok) {
             error = what + ": " + object.GetMessage();
         }
@@ -84,13 +84,13 @@ private:
         return ok;
     }
 
-    bool SetupListener(const SceneListener &l, std::string &error) {
+    bool SetupListener(const SceneListener& l, std::string& error) {
         m_listener.reset(m_factory.CreateContext());
         if (!m_listener) {
             error = std::string("cannot create the listener: ") + m_factory.GetMessage();
             return false;
         }
-        EFX_Context &listener = *m_listener;
+        EFX_Context& listener = *m_listener;
         return Check(listener.SetPosition(l.position[0], l.position[1], l.position[2]), "listener.position",
                      listener, error) &&
                Check(listener.SetOrientation(l.at[0], l.at[1], l.at[2], l.up[0], l.up[1], l.up[2]),
@@ -99,16 +99,16 @@ private:
                Check(listener.SetDistanceModel(l.distanceModel), "listener.distance_model", listener, error);
     }
 
-    bool SetupSlots(const Scene &scene, std::string &error) {
-        for (const SceneSlot &s : scene.slots) {
+    bool SetupSlots(const Scene& scene, std::string& error) {
+        for (const SceneSlot& s : scene.slots) {
             const std::string where = "slot " + std::to_string(s.index);
-            EFX_EffectSlot *slot = m_factory.CreateEffectSlot(s.index);
+            EFX_EffectSlot* slot = m_factory.CreateEffectSlot(s.index);
             if (slot == nullptr) {
                 error = where + ": cannot be created (the device has " +
                         std::to_string(m_factory.GetEffectSlotCount()) + " slots): " + m_factory.GetMessage();
                 return false;
             }
-            const EffectTypeInfo *type = FindEffectType(s.effect);
+            const EffectTypeInfo* type = FindEffectType(s.effect);
             if (!Check(slot->LoadEffect(type->type),
                        where + ": effect " + std::to_string(s.effect) + " (" + type->listName +
                            ") cannot be loaded",
@@ -117,7 +117,7 @@ private:
                 !Check(slot->SetAuxSendAuto(s.sendAuto), where + ": send_auto", *slot, error)) {
                 return false;
             }
-            for (const SceneParam &p : s.params) {
+            for (const SceneParam& p : s.params) {
                 if (!Check(slot->SetParameter(*p.param, p.value), where + ": " + p.param->name + " refused",
                            *slot, error)) {
                     return false;
@@ -127,16 +127,16 @@ private:
         return true;
     }
 
-    bool SetupSources(const Scene &scene, std::string &error) {
+    bool SetupSources(const Scene& scene, std::string& error) {
         for (std::size_t i = 0; i < scene.sources.size(); ++i) {
-            const SceneSource &s = scene.sources[i];
+            const SceneSource& s = scene.sources[i];
             const std::string where = "sources[" + std::to_string(i) + "]";
             Owned<EFX_3DSource> owned(m_factory.CreateSourceFromFile(s.file.c_str()));
             if (!owned) {
                 error = where + ": cannot load sound file '" + s.file + "'";
                 return false;
             }
-            EFX_3DSource &source = *owned;
+            EFX_3DSource& source = *owned;
             m_sources.push_back(std::move(owned));
             m_looping.push_back(s.looping);
             const bool ok =
@@ -161,8 +161,8 @@ private:
     }
 
     bool
-    SetupSends(EFX_3DSource &source, const SceneSource &s, const std::string &where, std::string &error) {
-        for (const SceneSend &send : s.sends) {
+    SetupSends(EFX_3DSource& source, const SceneSource& s, const std::string& where, std::string& error) {
+        for (const SceneSend& send : s.sends) {
             const std::string path = where + ".send " + std::to_string(send.send);
             if (send.send >= m_factory.GetMaxSends()) {
                 error =
@@ -190,23 +190,28 @@ SceneRenderer::SceneRenderer() : m_session(std::make_unique<Session>()) {
 }
 SceneRenderer::~SceneRenderer() = default;
 
-bool SceneRenderer::Setup(const Scene &scene, std::string &error) {
+bool
+SceneRenderer::Setup(const Scene& scene, std::string& error) {
     return m_session->Setup(scene, error);
 }
 
-bool SceneRenderer::Render(std::uint64_t frames, const FrameSink &sink, std::string &error) {
+bool
+SceneRenderer::Render(std::uint64_t frames, const FrameSink& sink, std::string& error) {
     return m_session->Render(frames, sink, error);
 }
 
-int SceneRenderer::GrantedSends() const {
+int
+SceneRenderer::GrantedSends() const {
     return m_session->GrantedSends();
 }
 
-std::uint64_t SceneFrameCount(const Scene &scene) {
+std::uint64_t
+SceneFrameCount(const Scene& scene) {
     return static_cast<std::uint64_t>(std::llround(scene.seconds * scene.rate));
 }
 
-bool RenderScene(const Scene &scene, const FrameSink &sink, RenderStats &stats, std::string &error) {
+bool
+RenderScene(const Scene& scene, const FrameSink& sink, RenderStats& stats, std::string& error) {
     SceneRenderer session;
     if (!session.Setup(scene, error)) {
         return false;

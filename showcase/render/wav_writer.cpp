@@ -6,13 +6,15 @@
 namespace sonivale {
 namespace {
 
-void PutLE32(std::uint8_t *p, std::uint32_t v) {
+void
+PutLE32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) {
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
 }
 
-void PutLE16(std::uint8_t *p, std::uint16_t v) {
+void
+PutLE16(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v);
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
@@ -27,7 +29,8 @@ WavWriter::~WavWriter() {
     }
 }
 
-bool WavWriter::Open(const std::string &path, int rate, int channels) {
+bool
+WavWriter::Open(const std::string& path, int rate, int channels) {
     if (m_file != nullptr || rate <= 0 || channels <= 0 || channels > 8) {
         return false;
     }
@@ -53,7 +56,8 @@ bool WavWriter::Open(const std::string &path, int rate, int channels) {
     return !m_failed;
 }
 
-bool WavWriter::Write(const std::int16_t *samples, int frames) {
+bool
+WavWriter::Write(const std::int16_t* samples, int frames) {
     if (m_file == nullptr || m_failed || frames < 0) {
         return false;
     }
@@ -68,7 +72,8 @@ bool WavWriter::Write(const std::int16_t *samples, int frames) {
     return !m_failed;
 }
 
-bool WavWriter::Close() {
+bool
+WavWriter::Close() {
     if (m_file == nullptr) {
         return false;
     }

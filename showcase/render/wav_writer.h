@@ -11,16 +11,16 @@ class WavWriter {
 public:
     WavWriter() = default;
     ~WavWriter();
-    WavWriter(const WavWriter &) = delete;
-    WavWriter &operator=(const WavWriter &) = delete;
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
 
-    bool Open(const std::string &path, int rate, int channels);
-    bool Write(const std::int16_t *samples, int frames);
+    bool Open(const std::string& path, int rate, int channels);
+    bool Write(const std::int16_t* samples, int frames);
     // Writes the final chunk sizes and closes the file; false on any write error.
     bool Close();
 
 private:
-    std::FILE *m_file = nullptr;
+    std::FILE* m_file = nullptr;
     int m_channels = 0;
     std::uint64_t m_dataBytes = 0;
     bool m_failed = false;

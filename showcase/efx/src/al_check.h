@@ -6,10 +6,12 @@
 
 namespace sonivale {
 
-inline void ClearALError() {
+inline void
+ClearALError() {
     alGetError();
 }
-inline bool ALSucceeded() {
+inline bool
+ALSucceeded() {
     return alGetError() == AL_NO_ERROR;
 }
 

@@ -6,10 +6,12 @@
 namespace sonivale {
 namespace {
 
-constexpr const char *PickLabel(const char *name) {
+constexpr const char*
+PickLabel(const char* name) {
     return name;
 }
-constexpr const char *PickLabel(const char *, const char *override) {
+constexpr const char*
+PickLabel(const char*, const char* override) {
     return override;
 }
 
@@ -22,7 +24,8 @@ constexpr std::array<EffectParam, kEffectParamCount> kParams = {
 
 // Counts per type, from the same lists.
 #define SONIVALE_COUNT(...) +1
-constexpr std::span<const EffectParam> Slice(int first, int count) {
+constexpr std::span<const EffectParam>
+Slice(int first, int count) {
     return std::span<const EffectParam>(kParams.data() + first, static_cast<std::size_t>(count));
 }
 
@@ -59,23 +62,27 @@ const std::array<EffectTypeInfo, kEffectTypeCount> kTypes = {{
 
 } // namespace
 
-std::span<const EffectParam> AllEffectParams() {
+std::span<const EffectParam>
+AllEffectParams() {
     return kParams;
 }
 
-const EffectParam &GetEffectParam(EffectParamIndex index) {
+const EffectParam&
+GetEffectParam(EffectParamIndex index) {
     return kParams.at(static_cast<std::size_t>(index));
 }
 
-const EffectTypeInfo *FindEffectType(int index) {
+const EffectTypeInfo*
+FindEffectType(int index) {
     if (index < 0 || index >= kEffectTypeCount) {
         return nullptr;
     }
     return &kTypes[static_cast<std::size_t>(index)];
 }
 
-const EffectTypeInfo *FindEffectTypeByAL(ALint alType) {
-    for (const EffectTypeInfo &info : kTypes) {
+const EffectTypeInfo*
+FindEffectTypeByAL(ALint alType) {
+    for (const EffectTypeInfo& info : kTypes) {
         if (info.alType == alType) {
             return &info;
         }
@@ -83,12 +90,13 @@ const EffectTypeInfo *FindEffectTypeByAL(ALint alType) {
     return nullptr;
 }
 
-const EffectParam *FindEffectParam(EffectType type, std::string_view name) {
-    const EffectTypeInfo *info = FindEffectType(static_cast<int>(type));
+const EffectParam*
+FindEffectParam(EffectType type, std::string_view name) {
+    const EffectTypeInfo* info = FindEffectType(static_cast<int>(type));
     if (info == nullptr) {
         return nullptr;
     }
-    for (const EffectParam &param : info->params) {
+    for (const EffectParam& param : info->params) {
         if (name == param.name) {
             return &param;
         }
@@ -96,7 +104,8 @@ const EffectParam *FindEffectParam(EffectType type, std::string_view name) {
     return nullptr;
 }
 
-ParamValue DefaultParamValue(const EffectParam &param) {
+ParamValue
+DefaultParamValue(const EffectParam& param) {
     switch (param.form) {
     case ParamForm::Float:
         return ParamValue::Float(param.defaultValue);

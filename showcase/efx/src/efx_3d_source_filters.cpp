@@ -7,20 +7,24 @@
 
 namespace sonivale {
 
-bool EFX_3DSource::IsFilter(ALuint filter) const {
+bool
+EFX_3DSource::IsFilter(ALuint filter) const {
     return m_alIsFilter != nullptr && m_alIsFilter(filter);
 }
 
-bool EFX_3DSource::ValidSend(int send) const {
+bool
+EFX_3DSource::ValidSend(int send) const {
     return send >= 0 && send < kMaxSends && send < m_factory.GetMaxSends();
 }
 
-int EFX_3DSource::GetAuxSendTarget(int send) const {
+int
+EFX_3DSource::GetAuxSendTarget(int send) const {
     return send >= 0 && send < kMaxSends ? m_sendTargets[send] : -1;
 }
 
 // Connects send `send` with its filter to its recorded target slot (or to no slot).
-void EFX_3DSource::AttachSend(int send) {
+void
+EFX_3DSource::AttachSend(int send) {
     const int target = m_sendTargets[send];
     const ALuint slot = target >= 0 ? m_factory.GetSlotId(target) : AL_EFFECTSLOT_NULL;
     alSource3i(m_source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), send,
@@ -29,7 +33,8 @@ void EFX_3DSource::AttachSend(int send) {
 
 // ---- direct filter ----
 
-bool EFX_3DSource::CreateDirectFilter() {
+bool
+EFX_3DSource::CreateDirectFilter() {
     if (m_alGenFilters == nullptr || m_alFilteri == nullptr || m_alFilterf == nullptr) {
         AddMessage("Error generating Direct filter for source");
         return false;
@@ -57,7 +62,8 @@ bool EFX_3DSource::CreateDirectFilter() {
     return true;
 }
 
-bool EFX_3DSource::SetDirectFilterValue(ALenum param, const char *name, float value) {
+bool
+EFX_3DSource::SetDirectFilterValue(ALenum param, const char* name, float value) {
     if (!IsFilter(m_directFilter)) {
         AddMessagef("Error setting source direct %s: invalid Direct filter", name);
         return false;
@@ -78,7 +84,8 @@ bool EFX_3DSource::SetDirectFilterValue(ALenum param, const char *name, float va
     return true;
 }
 
-bool EFX_3DSource::GetDirectFilterValue(ALenum param, const char *name, float &value) {
+bool
+EFX_3DSource::GetDirectFilterValue(ALenum param, const char* name, float& value) {
     if (!IsFilter(m_directFilter)) {
         AddMessagef("Error getting source direct %s: invalid direct filter", name);
         return false;
@@ -94,22 +101,27 @@ bool EFX_3DSource::GetDirectFilterValue(ALenum param, const char *name, float &v
     return true;
 }
 
-bool EFX_3DSource::SetDirectFilterGain(float gain) {
+bool
+EFX_3DSource::SetDirectFilterGain(float gain) {
     return SetDirectFilterValue(AL_LOWPASS_GAIN, "AL_LOWPASS_GAIN", gain);
 }
-bool EFX_3DSource::SetDirectFilterGainHF(float gain) {
+bool
+EFX_3DSource::SetDirectFilterGainHF(float gain) {
     return SetDirectFilterValue(AL_LOWPASS_GAINHF, "AL_LOWPASS_GAINHF", gain);
 }
-bool EFX_3DSource::GetDirectFilterGain(float &gain) {
+bool
+EFX_3DSource::GetDirectFilterGain(float& gain) {
     return GetDirectFilterValue(AL_LOWPASS_GAIN, "AL_LOWPASS_GAIN", gain);
 }
-bool EFX_3DSource::GetDirectFilterGainHF(float &gain) {
+bool
+EFX_3DSource::GetDirectFilterGainHF(float& gain) {
     return GetDirectFilterValue(AL_LOWPASS_GAINHF, "AL_LOWPASS_GAINHF", gain);
 }
 
 // ---- aux sends ----
 
-bool EFX_3DSource::CreateAuxSendFilter(int send, int slot) {
+bool
+EFX_3DSource::CreateAuxSendFilter(int send, int slot) {
     if (!ValidSend(send) || slot < 0 || slot >= kMaxSends || m_alGenFilters == nullptr) {
         return false;
     }
@@ -141,7 +153,8 @@ bool EFX_3DSource::CreateAuxSendFilter(int send, int slot) {
     return true;
 }
 
-bool EFX_3DSource::RouteAuxSend(int send, int slot) {
+bool
+EFX_3DSource::RouteAuxSend(int send, int slot) {
     if (!ValidSend(send) || slot < -1 || slot >= kMaxSends) {
         return false;
     }
@@ -157,7 +170,8 @@ bool EFX_3DSource::RouteAuxSend(int send, int slot) {
     return true;
 }
 
-bool EFX_3DSource::DeleteAuxSendFilter(int send) {
+bool
+EFX_3DSource::DeleteAuxSendFilter(int send) {
     if (!ValidSend(send)) {
         return false;
     }
@@ -179,7 +193,8 @@ bool EFX_3DSource::DeleteAuxSendFilter(int send) {
     return true;
 }
 
-bool EFX_3DSource::SetAuxSendFilterValue(int send, ALenum param, float value) {
+bool
+EFX_3DSource::SetAuxSendFilterValue(int send, ALenum param, float value) {
     const bool hf = param == AL_LOWPASS_GAINHF;
     if (!IsFilter(m_sendFilters[send])) {
         AddMessage(hf ? "Error setting Aux Send filter gainHF: invalid filter"
@@ -205,15 +220,18 @@ bool EFX_3DSource::SetAuxSendFilterValue(int send, ALenum param, float value) {
     return true;
 }
 
-bool EFX_3DSource::SetAuxSendFilterGain(int send, float gain) {
+bool
+EFX_3DSource::SetAuxSendFilterGain(int send, float gain) {
     return ValidSend(send) && SetAuxSendFilterValue(send, AL_LOWPASS_GAIN, gain);
 }
 
-bool EFX_3DSource::SetAuxSendFilterGainHF(int send, float gain) {
+bool
+EFX_3DSource::SetAuxSendFilterGainHF(int send, float gain) {
     return ValidSend(send) && SetAuxSendFilterValue(send, AL_LOWPASS_GAINHF, gain);
 }
 
-bool EFX_3DSource::GetAuxSendFilterGains(int send, float &gain, float &gainHF) {
+bool
+EFX_3DSource::GetAuxSendFilterGains(int send, float& gain, float& gainHF) {
     if (!ValidSend(send)) {
         return false;
     }

@@ -8,7 +8,7 @@
 
 namespace sonivale {
 
-EFX_EffectSlot::EFX_EffectSlot(EFX_Factory &factory, int index, ALuint slotId)
+EFX_EffectSlot::EFX_EffectSlot(EFX_Factory& factory, int index, ALuint slotId)
     : m_factory(factory), m_slotId(slotId), m_index(index) {
 }
 
@@ -16,8 +16,9 @@ EFX_EffectSlot::~EFX_EffectSlot() {
     m_factory.ForgetEffectSlot(this);
 }
 
-bool EFX_EffectSlot::InitializeEAXSupport() {
-    auto load = [this](auto &fn, const char *name, const char *missing) {
+bool
+EFX_EffectSlot::InitializeEAXSupport() {
+    auto load = [this](auto& fn, const char* name, const char* missing) {
         return LoadProcOrLog(*this, fn, name, missing);
     };
     // The first missing entry point ends the initialisation; the texts (and their dots) are the program's
@@ -61,7 +62,8 @@ bool EFX_EffectSlot::InitializeEAXSupport() {
     return true;
 }
 
-bool EFX_EffectSlot::ReattachEffect() {
+bool
+EFX_EffectSlot::ReattachEffect() {
     if (m_alAuxiliaryEffectSloti != nullptr) {
         ClearALError();
         m_alAuxiliaryEffectSloti(m_slotId, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(m_effectId));
@@ -73,12 +75,13 @@ bool EFX_EffectSlot::ReattachEffect() {
     return false;
 }
 
-bool EFX_EffectSlot::LoadEffect(EffectType type) {
+bool
+EFX_EffectSlot::LoadEffect(EffectType type) {
     if (m_alEffecti == nullptr) {
         AddMessage("No alEffecti entry point, cannot load effect");
         return false;
     }
-    const EffectTypeInfo *info = FindEffectType(static_cast<int>(type));
+    const EffectTypeInfo* info = FindEffectType(static_cast<int>(type));
     if (info == nullptr) {
         AddMessage("Unknown effect, Load failed");
         return false;
@@ -96,7 +99,8 @@ bool EFX_EffectSlot::LoadEffect(EffectType type) {
     return true;
 }
 
-bool EFX_EffectSlot::GetEffect(EffectType &type) {
+bool
+EFX_EffectSlot::GetEffect(EffectType& type) {
     if (m_alGetEffecti == nullptr) {
         AddMessage("No alGetEffecti entry point, cannot get effect type");
         return false;
@@ -108,7 +112,7 @@ bool EFX_EffectSlot::GetEffect(EffectType &type) {
         AddMessage("EFX_EffectSlot::GetEffect() failed: alGetEffecti() failed.");
         return false;
     }
-    const EffectTypeInfo *info = FindEffectTypeByAL(alType);
+    const EffectTypeInfo* info = FindEffectTypeByAL(alType);
     if (info == nullptr) {
         AddMessage("Unknown effect found, EFX_EffectSlot::GetEffect() failed");
         return false;
@@ -121,8 +125,9 @@ bool EFX_EffectSlot::GetEffect(EffectType &type) {
 
 // One slot property call between the error clear and the verdict; no re-attach is needed.
 template <typename Call>
-bool EFX_EffectSlot::SlotPropertyCall(
-    bool set, bool hasEntryPoint, const char *function, const char *label, Call call) {
+bool
+EFX_EffectSlot::SlotPropertyCall(
+    bool set, bool hasEntryPoint, const char* function, const char* label, Call call) {
     if (!hasEntryPoint) {
         AddMessagef("No %s entry point, cannot %s %s property", function, set ? "set" : "get", label);
         return false;
@@ -143,7 +148,8 @@ bool EFX_EffectSlot::SlotPropertyCall(
     return true;
 }
 
-bool EFX_EffectSlot::SetAuxSendAuto(bool on) {
+bool
+EFX_EffectSlot::SetAuxSendAuto(bool on) {
     return SlotPropertyCall(true, m_alAuxiliaryEffectSloti != nullptr, "alAuxiliaryEffectSloti",
                             "AL_EFFECTSLOT_AUXILIARY_SEND_AUTO", [&] {
                                 m_alAuxiliaryEffectSloti(m_slotId, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO,
@@ -151,13 +157,15 @@ bool EFX_EffectSlot::SetAuxSendAuto(bool on) {
                             });
 }
 
-bool EFX_EffectSlot::SetGain(float gain) {
+bool
+EFX_EffectSlot::SetGain(float gain) {
     return SlotPropertyCall(true, m_alAuxiliaryEffectSlotf != nullptr, "alAuxiliaryEffectSlotf",
                             "AL_EFFECTSLOT_GAIN",
                             [&] { m_alAuxiliaryEffectSlotf(m_slotId, AL_EFFECTSLOT_GAIN, gain); });
 }
 
-bool EFX_EffectSlot::GetAuxSendAuto(bool &on) {
+bool
+EFX_EffectSlot::GetAuxSendAuto(bool& on) {
     ALint value = 0;
     const bool ok =
         SlotPropertyCall(false, m_alGetAuxiliaryEffectSloti != nullptr, "alGetAuxiliaryEffectSloti",
@@ -170,7 +178,8 @@ bool EFX_EffectSlot::GetAuxSendAuto(bool &on) {
     return ok;
 }
 
-bool EFX_EffectSlot::GetGain(float &gain) {
+bool
+EFX_EffectSlot::GetGain(float& gain) {
     ALfloat value = 0.0f;
     const bool ok = SlotPropertyCall(
         false, m_alGetAuxiliaryEffectSlotf != nullptr, "alGetAuxiliaryEffectSlotf", "AL_EFFECTSLOT_GAIN",
@@ -186,8 +195,9 @@ bool EFX_EffectSlot::GetGain(float &gain) {
 // EFX parameter ids overlap between effect types (AL_CHORUS_RATE is AL_REVERB_GAIN), so OpenAL
 // would take a parameter of another type as one of the loaded effect's: the loaded type is checked
 // first and a mismatch fails like a refused call.
-bool EFX_EffectSlot::HoldsType(EffectType type) {
-    const EffectTypeInfo *info = FindEffectType(static_cast<int>(type));
+bool
+EFX_EffectSlot::HoldsType(EffectType type) {
+    const EffectTypeInfo* info = FindEffectType(static_cast<int>(type));
     ALint loaded = AL_EFFECT_NULL;
     ClearALError();
     m_alGetEffecti(m_effectId, AL_EFFECT_TYPE, &loaded);
@@ -195,10 +205,11 @@ bool EFX_EffectSlot::HoldsType(EffectType type) {
 }
 
 template <typename Call>
-bool EFX_EffectSlot::SetEffectValue(bool hasEntryPoint,
-                                    const char *function,
-                                    const EffectParam &param,
-                                    Call call) {
+bool
+EFX_EffectSlot::SetEffectValue(bool hasEntryPoint,
+                               const char* function,
+                               const EffectParam& param,
+                               Call call) {
     if (!hasEntryPoint || m_alGetEffecti == nullptr) {
         AddMessagef("No %s entry point, cannot set %s property", function, param.name);
         return false;
@@ -221,10 +232,11 @@ bool EFX_EffectSlot::SetEffectValue(bool hasEntryPoint,
 }
 
 template <typename Call>
-bool EFX_EffectSlot::GetEffectValue(bool hasEntryPoint,
-                                    const char *function,
-                                    const EffectParam &param,
-                                    Call call) {
+bool
+EFX_EffectSlot::GetEffectValue(bool hasEntryPoint,
+                               const char* function,
+                               const EffectParam& param,
+                               Call call) {
     if (!hasEntryPoint || m_alGetEffecti == nullptr) {
         AddMessagef("No %s entry point, cannot get %s property", function, param.getLabel);
         return false;
@@ -242,7 +254,8 @@ bool EFX_EffectSlot::GetEffectValue(bool hasEntryPoint,
     return ok;
 }
 
-bool EFX_EffectSlot::SetParameter(const EffectParam &param, const ParamValue &value) {
+bool
+EFX_EffectSlot::SetParameter(const EffectParam& param, const ParamValue& value) {
     switch (param.form) {
     case ParamForm::Float:
         return SetEffectValue(m_alEffectf != nullptr, "alEffectf", param,
@@ -260,7 +273,8 @@ bool EFX_EffectSlot::SetParameter(const EffectParam &param, const ParamValue &va
     return false;
 }
 
-bool EFX_EffectSlot::GetParameter(const EffectParam &param, ParamValue &value) {
+bool
+EFX_EffectSlot::GetParameter(const EffectParam& param, ParamValue& value) {
     ParamValue read;
     bool ok = false;
     switch (param.form) {
@@ -287,13 +301,14 @@ bool EFX_EffectSlot::GetParameter(const EffectParam &param, ParamValue &value) {
     return ok;
 }
 
-bool EFX_EffectSlot::SetDefaults(EffectType type) {
-    const EffectTypeInfo *info = FindEffectType(static_cast<int>(type));
+bool
+EFX_EffectSlot::SetDefaults(EffectType type) {
+    const EffectTypeInfo* info = FindEffectType(static_cast<int>(type));
     if (info == nullptr) {
         AddMessage("Unknown effect, Load failed");
         return false;
     }
-    for (const EffectParam &param : info->params) {
+    for (const EffectParam& param : info->params) {
         if (!SetParameter(param, DefaultParamValue(param))) {
             return false;
         }

@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kMaxProbedSources = 512;
 
-void CopyName(char (&target)[256], const char *name) {
+void
+CopyName(char (&target)[256], const char* name) {
     std::snprintf(target, sizeof target, "%s", name);
 }
 
@@ -30,7 +31,7 @@ EFX_Factory::~EFX_Factory() {
         AddMessage("Warning: Destroying factory while listener is still alive.");
         m_listener->Release();
     }
-    for (EFX_EffectSlot *&slot : m_slots) {
+    for (EFX_EffectSlot*& slot : m_slots) {
         if (slot != nullptr) {
             AddMessage("Warning: Destroying factory while effect slot is still alive.");
             slot->Release();
@@ -42,14 +43,16 @@ EFX_Factory::~EFX_Factory() {
     }
 }
 
-void EFX_Factory::ForgetListener(const EFX_Context *listener) {
+void
+EFX_Factory::ForgetListener(const EFX_Context* listener) {
     if (m_listener == listener) {
         m_listener = nullptr;
     }
 }
 
-void EFX_Factory::ForgetEffectSlot(const EFX_EffectSlot *slot) {
-    for (EFX_EffectSlot *&entry : m_slots) {
+void
+EFX_Factory::ForgetEffectSlot(const EFX_EffectSlot* slot) {
+    for (EFX_EffectSlot*& entry : m_slots) {
         if (entry == slot) {
             entry = nullptr;
         }
@@ -58,29 +61,31 @@ void EFX_Factory::ForgetEffectSlot(const EFX_EffectSlot *slot) {
 
 // ---- devices ----
 
-void EFX_Factory::SetDeviceName(const char *name) {
+void
+EFX_Factory::SetDeviceName(const char* name) {
     CopyName(m_deviceName, name != nullptr ? name : "");
 }
 
-void EFX_Factory::ProbeDevice(AudioDeviceInfo &info) {
-    ALCdevice *device = alcOpenDevice(info.name);
+void
+EFX_Factory::ProbeDevice(AudioDeviceInfo& info) {
+    ALCdevice* device = alcOpenDevice(info.name);
     if (device == nullptr) {
         return;
     }
-    ALCcontext *context = alcCreateContext(device, nullptr);
+    ALCcontext* context = alcCreateContext(device, nullptr);
     if (context == nullptr) {
         alcCloseDevice(device);
         return;
     }
     alcMakeContextCurrent(context);
     info.efxSupport = alcIsExtensionPresent(device, "ALC_EXT_EFX") == ALC_TRUE;
-    const char *eax[] = {"EAX2.0", "EAX3.0", "EAX4.0", "EAX5.0"};
+    const char* eax[] = {"EAX2.0", "EAX3.0", "EAX4.0", "EAX5.0"};
     for (std::uint32_t bit = 0; bit < 4; ++bit) {
         if (alIsExtensionPresent(eax[bit])) {
             info.eaxSupport |= 1u << bit;
         }
     }
-    const char *emulated[] = {"EAX2.0Emulated", "EAX3.0Emulated", "EAX4.0Emulated"};
+    const char* emulated[] = {"EAX2.0Emulated", "EAX3.0Emulated", "EAX4.0Emulated"};
     for (std::uint32_t bit = 0; bit < 3; ++bit) {
         if (alIsExtensionPresent(emulated[bit])) {
             info.eaxEmulation |= 1u << bit;
@@ -105,28 +110,29 @@ void EFX_Factory::ProbeDevice(AudioDeviceInfo &info) {
     alcCloseDevice(device);
 }
 
-bool EFX_Factory::EnumerateDevices(std::vector<AudioDeviceInfo> &list) {
+bool
+EFX_Factory::EnumerateDevices(std::vector<AudioDeviceInfo>& list) {
     m_devices.clear();
     list.clear();
-    const char *names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
+    const char* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
     if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT") == ALC_TRUE && names != nullptr) {
         // A list of NUL-terminated names closed by an empty one.
-        for (const char *name = names; *name != '\0'; name += std::strlen(name) + 1) {
+        for (const char* name = names; *name != '\0'; name += std::strlen(name) + 1) {
             AudioDeviceInfo info;
             CopyName(info.name, name);
             m_devices.push_back(info);
         }
-    } else if (const char *name = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER); name != nullptr) {
+    } else if (const char* name = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER); name != nullptr) {
         AudioDeviceInfo info;
         CopyName(info.name, name);
         m_devices.push_back(info);
     }
     if (m_devices.empty()) {
-        ALCdevice *device = alcOpenDevice(nullptr);
+        ALCdevice* device = alcOpenDevice(nullptr);
         if (device == nullptr) {
             return false;
         }
-        ALCcontext *context = alcCreateContext(device, nullptr);
+        ALCcontext* context = alcCreateContext(device, nullptr);
         if (context == nullptr) {
             alcCloseDevice(device);
             return false;
@@ -139,7 +145,7 @@ bool EFX_Factory::EnumerateDevices(std::vector<AudioDeviceInfo> &list) {
         alcDestroyContext(context);
         alcCloseDevice(device);
     }
-    for (AudioDeviceInfo &info : m_devices) {
+    for (AudioDeviceInfo& info : m_devices) {
         ProbeDevice(info);
     }
     list = m_devices;
@@ -148,7 +154,8 @@ bool EFX_Factory::EnumerateDevices(std::vector<AudioDeviceInfo> &list) {
 
 // ---- initialisation ----
 
-bool EFX_Factory::BeginInitialize(int requestedSends) {
+bool
+EFX_Factory::BeginInitialize(int requestedSends) {
     AddMessage("Initializing EFX_Factory: ");
     if (m_device != nullptr) {
         AddMessage(" failed: already initialized");
@@ -156,13 +163,14 @@ bool EFX_Factory::BeginInitialize(int requestedSends) {
     }
     m_maxSends = requestedSends;
     m_listener = nullptr;
-    for (EFX_EffectSlot *&slot : m_slots) {
+    for (EFX_EffectSlot*& slot : m_slots) {
         slot = nullptr;
     }
     return true;
 }
 
-bool EFX_Factory::Initialize(int requestedSends) {
+bool
+EFX_Factory::Initialize(int requestedSends) {
     if (!BeginInitialize(requestedSends)) {
         return false;
     }
@@ -175,7 +183,8 @@ bool EFX_Factory::Initialize(int requestedSends) {
     return FinishInitialize(attributes);
 }
 
-bool EFX_Factory::InitializeLoopback(int requestedSends, int sampleRate) {
+bool
+EFX_Factory::InitializeLoopback(int requestedSends, int sampleRate) {
     if (!BeginInitialize(requestedSends)) {
         return false;
     }
@@ -203,7 +212,8 @@ bool EFX_Factory::InitializeLoopback(int requestedSends, int sampleRate) {
     return FinishInitialize(attributes);
 }
 
-bool EFX_Factory::FinishInitialize(const ALCint *attributes) {
+bool
+EFX_Factory::FinishInitialize(const ALCint* attributes) {
     m_context = alcCreateContext(m_device, attributes);
     if (m_context == nullptr) {
         alcCloseDevice(m_device);
@@ -252,7 +262,8 @@ bool EFX_Factory::FinishInitialize(const ALCint *attributes) {
     return true;
 }
 
-bool EFX_Factory::ReleaseContext() {
+bool
+EFX_Factory::ReleaseContext() {
     if (m_context != nullptr) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(m_context);
@@ -265,14 +276,15 @@ bool EFX_Factory::ReleaseContext() {
     m_renderSamples = nullptr;
     // The slots died with the context.
     m_slotCount = 0;
-    for (ALuint &id : m_slotIds) {
+    for (ALuint& id : m_slotIds) {
         id = 0;
     }
     AddMessage("Released OpenAL Context.");
     return true;
 }
 
-bool EFX_Factory::RenderSamples(std::int16_t *out, int frames) {
+bool
+EFX_Factory::RenderSamples(std::int16_t* out, int frames) {
     if (m_renderSamples == nullptr || m_device == nullptr || out == nullptr || frames < 0) {
         return false;
     }
@@ -280,7 +292,8 @@ bool EFX_Factory::RenderSamples(std::int16_t *out, int frames) {
     return true;
 }
 
-bool EFX_Factory::ContextCall(void (*call)(ALCcontext *), const char *done, const char *failed) {
+bool
+EFX_Factory::ContextCall(void (*call)(ALCcontext*), const char* done, const char* failed) {
     if (m_context == nullptr) {
         SetMessage(failed);
         return false;
@@ -290,38 +303,44 @@ bool EFX_Factory::ContextCall(void (*call)(ALCcontext *), const char *done, cons
     return true;
 }
 
-bool EFX_Factory::SuspendContext() {
+bool
+EFX_Factory::SuspendContext() {
     return ContextCall(alcSuspendContext, "OpenAL Context suspended",
                        "Failed to suspend OpenAL Context: no valid context");
 }
 
-bool EFX_Factory::ProcessContext() {
+bool
+EFX_Factory::ProcessContext() {
     return ContextCall(alcProcessContext, "Processing OpenAL Context",
                        "Failed to process OpenAL Context: no valid context");
 }
 
-bool EFX_Factory::CheckALError() {
+bool
+EFX_Factory::CheckALError() {
     return alGetError() == AL_NO_ERROR;
 }
 
-ALuint EFX_Factory::GetSlotId(int index) const {
+ALuint
+EFX_Factory::GetSlotId(int index) const {
     return index >= 0 && index < kMaxSlots ? m_slotIds[index] : 0;
 }
 
-unsigned EFX_Factory::GetEffectSlotCount() {
+unsigned
+EFX_Factory::GetEffectSlotCount() {
     return m_slotCount;
 }
 
 // ---- wrappers ----
 
-EFX_EffectSlot *EFX_Factory::CreateEffectSlot(int index) {
+EFX_EffectSlot*
+EFX_Factory::CreateEffectSlot(int index) {
     if (m_context == nullptr || index < 0 || index >= static_cast<int>(m_slotCount)) {
         return nullptr;
     }
     if (m_slots[index] != nullptr) {
         return m_slots[index];
     }
-    auto *slot = new (std::nothrow) EFX_EffectSlot(*this, index, m_slotIds[index]);
+    auto* slot = new (std::nothrow) EFX_EffectSlot(*this, index, m_slotIds[index]);
     if (slot == nullptr) {
         AddMessage("Cannot create EffectSlot: unknown error at object creation");
         return nullptr;
@@ -336,18 +355,20 @@ EFX_EffectSlot *EFX_Factory::CreateEffectSlot(int index) {
     return slot;
 }
 
-EFX_EffectSlot *EFX_Factory::GetEffectSlot(int index) {
+EFX_EffectSlot*
+EFX_Factory::GetEffectSlot(int index) {
     return index >= 0 && index < kMaxSlots ? m_slots[index] : nullptr;
 }
 
-EFX_Context *EFX_Factory::CreateContext() {
+EFX_Context*
+EFX_Factory::CreateContext() {
     if (m_context == nullptr) {
         return nullptr;
     }
     if (m_listener != nullptr) {
         return m_listener;
     }
-    auto *listener = new (std::nothrow) EFX_Context(*this);
+    auto* listener = new (std::nothrow) EFX_Context(*this);
     if (listener == nullptr) {
         AddMessage("Context creation failed");
         return nullptr;
@@ -363,8 +384,9 @@ EFX_Context *EFX_Factory::CreateContext() {
     return listener;
 }
 
-EFX_3DSource *EFX_Factory::WrapSource(ALuint source, ALuint buffer, bool hasData) {
-    auto *wrapper = new (std::nothrow) EFX_3DSource(*this, source, buffer, hasData);
+EFX_3DSource*
+EFX_Factory::WrapSource(ALuint source, ALuint buffer, bool hasData) {
+    auto* wrapper = new (std::nothrow) EFX_3DSource(*this, source, buffer, hasData);
     if (wrapper == nullptr) {
         alDeleteSources(1, &source);
         alDeleteBuffers(1, &buffer);
@@ -379,7 +401,8 @@ EFX_3DSource *EFX_Factory::WrapSource(ALuint source, ALuint buffer, bool hasData
     return wrapper;
 }
 
-EFX_3DSource *EFX_Factory::CreateSource() {
+EFX_3DSource*
+EFX_Factory::CreateSource() {
     if (m_context == nullptr) {
         return nullptr;
     }
@@ -398,7 +421,8 @@ EFX_3DSource *EFX_Factory::CreateSource() {
     return WrapSource(source, buffer, false);
 }
 
-EFX_3DSource *EFX_Factory::CreateSourceFromFile(const char *path) {
+EFX_3DSource*
+EFX_Factory::CreateSourceFromFile(const char* path) {
     if (m_context == nullptr) {
         return nullptr;
     }

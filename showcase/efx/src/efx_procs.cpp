@@ -6,7 +6,8 @@
 namespace sonivale {
 namespace {
 
-void *DefaultLoader(const char *name) {
+void*
+DefaultLoader(const char* name) {
     return alGetProcAddress(name);
 }
 
@@ -14,11 +15,13 @@ ProcLoader g_loader = DefaultLoader;
 
 } // namespace
 
-void SetProcLoader(ProcLoader loader) {
+void
+SetProcLoader(ProcLoader loader) {
     g_loader = loader != nullptr ? loader : DefaultLoader;
 }
 
-void *LoadProc(const char *name) {
+void*
+LoadProc(const char* name) {
     return g_loader(name);
 }
 

@@ -12,7 +12,8 @@ struct Formatted {
     char text[ExecLog::kCapacity];
 };
 
-Formatted Format(const char *format, va_list args) {
+Formatted
+Format(const char* format, va_list args) {
     Formatted out;
     std::vsnprintf(out.text, sizeof out.text, format, args);
     return out;
@@ -20,14 +21,16 @@ Formatted Format(const char *format, va_list args) {
 
 } // namespace
 
-void ExecLog::SetMessage(const char *text) {
+void
+ExecLog::SetMessage(const char* text) {
     if (text == nullptr) {
         text = "";
     }
     std::snprintf(m_message, kCapacity, "%s", text);
 }
 
-void ExecLog::AddMessage(const char *text) {
+void
+ExecLog::AddMessage(const char* text) {
     if (text == nullptr) {
         return;
     }
@@ -40,18 +43,21 @@ void ExecLog::AddMessage(const char *text) {
     std::memcpy(m_message + length, text, added + 1);
 }
 
-void ExecLog::ClearMessage() {
+void
+ExecLog::ClearMessage() {
     m_message[0] = '\0';
 }
 
-void ExecLog::SetMessagef(const char *format, ...) {
+void
+ExecLog::SetMessagef(const char* format, ...) {
     va_list args;
     va_start(args, format);
     SetMessage(Format(format, args).text);
     va_end(args);
 }
 
-void ExecLog::AddMessagef(const char *format, ...) {
+void
+ExecLog::AddMessagef(const char* format, ...) {
     va_list args;
     va_start(args, format);
     AddMessage(Format(format, args).text);

@@ -10,17 +10,20 @@
 namespace sonivale {
 namespace {
 
-std::uint32_t ReadLE32(const std::uint8_t *p) {
+std::uint32_t
+ReadLE32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-std::uint16_t ReadLE16(const std::uint8_t *p) {
+std::uint16_t
+ReadLE16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-bool IdIs(const std::uint8_t *id, const char *expected) {
-    return strncasecmp(reinterpret_cast<const char *>(id), expected, 4) == 0;
+bool
+IdIs(const std::uint8_t* id, const char* expected) {
+    return strncasecmp(reinterpret_cast<const char*>(id), expected, 4) == 0;
 }
 
 constexpr std::uint16_t kFormatTagPcm = 1;
@@ -29,7 +32,8 @@ constexpr std::uint32_t kPcmFormatSize = 16;
 constexpr std::uint32_t kExtensibleFormatSize = 40;
 
 // Size of the stream in bytes, or -1 when it cannot be told.
-off_t StreamSize(std::FILE *stream) {
+off_t
+StreamSize(std::FILE* stream) {
     const off_t here = ftello(stream);
     if (here < 0 || fseeko(stream, 0, SEEK_END) != 0) {
         return -1;
@@ -46,7 +50,7 @@ struct Layout {
     int channels;
     int bits;
     std::uint32_t mask; // extensible only
-    const char *name;
+    const char* name;
 };
 
 // The layouts OpenAL can take; plain PCM ignores the channel mask.
@@ -65,11 +69,12 @@ constexpr Layout kLayouts[] = {
 CWaves::CWaves() = default;
 CWaves::~CWaves() = default;
 
-WaveResult CWaves::LoadWaveFile(const char *path, WaveId *id) {
+WaveResult
+CWaves::LoadWaveFile(const char* path, WaveId* id) {
     if (path == nullptr || id == nullptr) {
         return kWaveBadParameter;
     }
-    std::FILE *stream = std::fopen(path, "rb");
+    std::FILE* stream = std::fopen(path, "rb");
     if (stream == nullptr) {
         return kWaveOpenFailed;
     }
@@ -78,7 +83,8 @@ WaveResult CWaves::LoadWaveFile(const char *path, WaveId *id) {
     return result;
 }
 
-WaveResult CWaves::Parse(std::FILE *stream, WaveRecord &record, std::uint32_t &dataSize) {
+WaveResult
+CWaves::Parse(std::FILE* stream, WaveRecord& record, std::uint32_t& dataSize) {
     std::uint8_t riff[12];
     if (std::fread(riff, 1, sizeof riff, stream) != sizeof riff || !IdIs(riff, "RIFF") ||
         !IdIs(riff + 8, "WAVE")) {
@@ -130,7 +136,8 @@ WaveResult CWaves::Parse(std::FILE *stream, WaveRecord &record, std::uint32_t &d
     return kWaveOk;
 }
 
-WaveResult CWaves::LoadWaveStream(std::FILE *stream, WaveId *id) {
+WaveResult
+CWaves::LoadWaveStream(std::FILE* stream, WaveId* id) {
     if (stream == nullptr || id == nullptr) {
         return kWaveBadParameter;
     }
@@ -160,7 +167,7 @@ WaveResult CWaves::LoadWaveStream(std::FILE *stream, WaveId *id) {
     }
     try {
         record->data.resize(dataSize);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return kWaveNoRoom;
     }
     if (fseeko(stream, static_cast<off_t>(record->dataOffset), SEEK_SET) != 0 ||
@@ -172,14 +179,16 @@ WaveResult CWaves::LoadWaveStream(std::FILE *stream, WaveId *id) {
     return kWaveOk;
 }
 
-const CWaves::WaveRecord *CWaves::Find(WaveId id) const {
+const CWaves::WaveRecord*
+CWaves::Find(WaveId id) const {
     if (id < 0 || id >= kMaxWaves) {
         return nullptr;
     }
     return m_waves[static_cast<std::size_t>(id)].get();
 }
 
-WaveResult CWaves::DeleteWaveFile(WaveId id) {
+WaveResult
+CWaves::DeleteWaveFile(WaveId id) {
     if (Find(id) == nullptr) {
         return kWaveBadId;
     }
@@ -189,7 +198,7 @@ WaveResult CWaves::DeleteWaveFile(WaveId id) {
 
 // Looks the record up and checks the out pointer, in the order of the error codes.
 #define SONIVALE_WAVE_QUERY(out)                                                                             \
-    const WaveRecord *record = Find(id);                                                                     \
+    const WaveRecord* record = Find(id);                                                                     \
     if (record == nullptr) {                                                                                 \
         return kWaveBadId;                                                                                   \
     }                                                                                                        \
@@ -197,48 +206,55 @@ WaveResult CWaves::DeleteWaveFile(WaveId id) {
         return kWaveBadParameter;                                                                            \
     }
 
-WaveResult CWaves::GetWaveType(WaveId id, int *type) const {
+WaveResult
+CWaves::GetWaveType(WaveId id, int* type) const {
     SONIVALE_WAVE_QUERY(type)
     *type = record->type;
     return kWaveOk;
 }
 
-WaveResult CWaves::GetWaveData(WaveId id, const void **data) const {
+WaveResult
+CWaves::GetWaveData(WaveId id, const void** data) const {
     SONIVALE_WAVE_QUERY(data)
     *data = record->data.data();
     return kWaveOk;
 }
 
-WaveResult CWaves::GetWaveSize(WaveId id, std::uint32_t *size) const {
+WaveResult
+CWaves::GetWaveSize(WaveId id, std::uint32_t* size) const {
     SONIVALE_WAVE_QUERY(size)
     *size = static_cast<std::uint32_t>(record->data.size());
     return kWaveOk;
 }
 
-WaveResult CWaves::GetWaveFrequency(WaveId id, std::uint32_t *frequency) const {
+WaveResult
+CWaves::GetWaveFrequency(WaveId id, std::uint32_t* frequency) const {
     SONIVALE_WAVE_QUERY(frequency)
     *frequency = ReadLE32(record->format.data() + 4);
     return kWaveOk;
 }
 
-WaveResult CWaves::GetWaveChannels(WaveId id, int *channels) const {
+WaveResult
+CWaves::GetWaveChannels(WaveId id, int* channels) const {
     SONIVALE_WAVE_QUERY(channels)
     *channels = ReadLE16(record->format.data() + 2);
     return kWaveOk;
 }
 
-WaveResult CWaves::GetWaveBitsPerSample(WaveId id, int *bits) const {
+WaveResult
+CWaves::GetWaveBitsPerSample(WaveId id, int* bits) const {
     SONIVALE_WAVE_QUERY(bits)
     *bits = ReadLE16(record->format.data() + 14);
     return kWaveOk;
 }
 
-WaveResult CWaves::GetWaveALBufferFormat(WaveId id, ALenum *format) const {
+WaveResult
+CWaves::GetWaveALBufferFormat(WaveId id, ALenum* format) const {
     SONIVALE_WAVE_QUERY(format)
     const int channels = ReadLE16(record->format.data() + 2);
     const int bits = ReadLE16(record->format.data() + 14);
     const std::uint32_t mask = record->type == kWaveTypeExtensible ? ReadLE32(record->format.data() + 20) : 0;
-    for (const Layout &layout : kLayouts) {
+    for (const Layout& layout : kLayouts) {
         if (layout.type == record->type && layout.channels == channels && layout.bits == bits &&
             layout.mask == mask) {
             const ALenum value = alGetEnumValue(layout.name);
@@ -252,7 +268,8 @@ WaveResult CWaves::GetWaveALBufferFormat(WaveId id, ALenum *format) const {
     return kWaveUnknownFormat;
 }
 
-WaveResult CWaves::GetWaveSamples(WaveId id, WaveSamples *samples) const {
+WaveResult
+CWaves::GetWaveSamples(WaveId id, WaveSamples* samples) const {
     SONIVALE_WAVE_QUERY(samples)
     WaveSamples result;
     const WaveResult format = GetWaveALBufferFormat(id, &result.format);
@@ -268,9 +285,10 @@ WaveResult CWaves::GetWaveSamples(WaveId id, WaveSamples *samples) const {
 
 #undef SONIVALE_WAVE_QUERY
 
-int CWaves::GetWaveCount() const {
+int
+CWaves::GetWaveCount() const {
     int count = 0;
-    for (const auto &wave : m_waves) {
+    for (const auto& wave : m_waves) {
         count += wave ? 1 : 0;
     }
     return count;

@@ -55,8 +55,8 @@ TEST_F(EfxSourceTest, DefaultsPutTheSourceInFrontFacingAway) {
     EXPECT_FALSE(relative);
 
     struct FloatCase {
-        const char *name;
-        bool (EFX_3DSource::*get)(float &);
+        const char* name;
+        bool (EFX_3DSource::*get)(float&);
         float expected;
     } floats[] = {
         {"gain", &EFX_3DSource::GetGain, 1.0f},
@@ -73,7 +73,7 @@ TEST_F(EfxSourceTest, DefaultsPutTheSourceInFrontFacingAway) {
         {"air absorption", &EFX_3DSource::GetAirAbsorptionFactor, 0.0f},
         {"room rolloff", &EFX_3DSource::GetRoomRolloffFactor, 0.0f},
     };
-    for (const FloatCase &c : floats) {
+    for (const FloatCase& c : floats) {
         SCOPED_TRACE(c.name);
         float value = -5.0f;
         ASSERT_TRUE((source.get()->*c.get)(value));
@@ -107,7 +107,7 @@ TEST_F(EfxSourceTest, SendsAreCreatedRoutedAndDeleted) {
     EXPECT_EQ(source->GetAuxSendTarget(0), 2);
 
     struct Case {
-        const char *message;
+        const char* message;
         std::function<bool()> call;
         int target;
     } cases[] = {
@@ -119,7 +119,7 @@ TEST_F(EfxSourceTest, SendsAreCreatedRoutedAndDeleted) {
         {"Source aux send filter 0 now disabled (feeds AL_EFFECTSLOT_NULL)",
          [&] { return source->RouteAuxSend(0, -1); }, -1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         source->ClearMessage();
         EXPECT_TRUE(c.call());
@@ -175,7 +175,7 @@ TEST_F(EfxTwoSendSourceTest, SendsBeyondTheGrantedOnesFailSilently) {
 
 TEST_F(EfxSourceTest, RefusedValuesLeaveTheirMessages) {
     struct Case {
-        const char *message;
+        const char* message;
         std::function<bool()> call;
     } cases[] = {
         {"OpenAL Error when trying to set Source AL_PITCH", [&] { return source->SetPitch(-1.0f); }},
@@ -190,7 +190,7 @@ TEST_F(EfxSourceTest, RefusedValuesLeaveTheirMessages) {
         {"Error setting AL_AIR_ABSORPTION_FACTOR in source object: alSourcef() failed",
          [&] { return source->SetAirAbsorptionFactor(20.0f); }},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         source->ClearMessage();
         EXPECT_FALSE(c.call());
@@ -209,7 +209,7 @@ TEST_F(EfxSourceTest, ASourceWhoseOpenALObjectIsGoneReportsIt) {
     float f = 0.0f;
     bool b = false;
     struct Case {
-        const char *message;
+        const char* message;
         std::function<bool()> call;
     } cases[] = {
         {"Source AL_POSITION set failed: not a source", [&] { return source->SetPosition(0, 0, 0); }},
@@ -232,7 +232,7 @@ TEST_F(EfxSourceTest, ASourceWhoseOpenALObjectIsGoneReportsIt) {
         {"PlayLooped() failed", [&] { return source->Play(); }},
         {"Stop() failed", [&] { return source->Stop(); }},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         source->ClearMessage();
         EXPECT_FALSE(c.call());

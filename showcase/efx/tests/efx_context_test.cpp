@@ -15,7 +15,7 @@ namespace {
 using EfxContextTest = test::FactoryFixture<2>;
 
 TEST_F(EfxContextTest, DefaultsAreWrittenInOrderAndReadBack) {
-    EFX_Context *listener = factory.CreateContext();
+    EFX_Context* listener = factory.CreateContext();
     ASSERT_NE(listener, nullptr);
     // Move everything away from the defaults first.
     ASSERT_TRUE(listener->SetPosition(1.0f, 2.0f, 3.0f));
@@ -56,7 +56,7 @@ TEST_F(EfxContextTest, DefaultsAreWrittenInOrderAndReadBack) {
 }
 
 TEST_F(EfxContextTest, DistanceModelIndexesMapToOpenAL) {
-    EFX_Context *listener = factory.CreateContext();
+    EFX_Context* listener = factory.CreateContext();
     ASSERT_NE(listener, nullptr);
     const ALenum models[] = {AL_NONE,
                              AL_INVERSE_DISTANCE,
@@ -84,10 +84,10 @@ TEST_F(EfxContextTest, DistanceModelIndexesMapToOpenAL) {
 }
 
 TEST_F(EfxContextTest, RefusedValuesLeaveTheirMessages) {
-    EFX_Context *listener = factory.CreateContext();
+    EFX_Context* listener = factory.CreateContext();
     ASSERT_NE(listener, nullptr);
     struct Case {
-        const char *message;
+        const char* message;
         std::function<bool()> call;
     } cases[] = {
         {"Set Listener AL_GAIN failed", [&] { return listener->SetGain(-1.0f); }},
@@ -98,7 +98,7 @@ TEST_F(EfxContextTest, RefusedValuesLeaveTheirMessages) {
         {"GetRollOffFactor() failed: property not supported in OpenAL",
          [&] { return listener->GetRollOffFactor(); }},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         listener->ClearMessage();
         EXPECT_FALSE(c.call());

@@ -27,10 +27,11 @@ protected:
         slot->ClearMessage();
     }
 
-    EFX_EffectSlot *slot = nullptr;
+    EFX_EffectSlot* slot = nullptr;
 };
 
-ParamValue Uniform(const EffectParam &param, float v) {
+ParamValue
+Uniform(const EffectParam& param, float v) {
     switch (param.form) {
     case ParamForm::Float:
         return ParamValue::Float(v);
@@ -44,7 +45,8 @@ ParamValue Uniform(const EffectParam &param, float v) {
     return {};
 }
 
-void ExpectValue(const EffectParam &param, const ParamValue &actual, const ParamValue &expected) {
+void
+ExpectValue(const EffectParam& param, const ParamValue& actual, const ParamValue& expected) {
     SCOPED_TRACE(param.name);
     switch (param.form) {
     case ParamForm::Float:
@@ -64,7 +66,8 @@ void ExpectValue(const EffectParam &param, const ParamValue &actual, const Param
 
 // Types the showcase's own scenes and benchmark depend on must be there; others may be missing
 // from an OpenAL Soft build, and then the slot says so with the effect-type message.
-bool MayBeMissing(EffectType type) {
+bool
+MayBeMissing(EffectType type) {
     return type != EffectType::Empty && type != EffectType::EAXReverb && type != EffectType::Reverb &&
            type != EffectType::Chorus && type != EffectType::Echo && type != EffectType::Equalizer;
 }
@@ -73,7 +76,7 @@ TEST_F(EfxEffectSlotTest, EveryEffectTypeTakesItsLimitsAndDefaults) {
     std::string supported;
     std::string missing;
     for (int index = 0; index < kEffectTypeCount; ++index) {
-        const EffectTypeInfo &info = *FindEffectType(index);
+        const EffectTypeInfo& info = *FindEffectType(index);
         SCOPED_TRACE(info.listName);
         slot->ClearMessage();
         if (!slot->LoadEffect(info.type)) {
@@ -90,7 +93,7 @@ TEST_F(EfxEffectSlotTest, EveryEffectTypeTakesItsLimitsAndDefaults) {
         ASSERT_TRUE(slot->GetEffect(loaded));
         EXPECT_EQ(loaded, info.type);
         // Both published limits are accepted; then the defaults replace them.
-        for (const EffectParam &param : info.params) {
+        for (const EffectParam& param : info.params) {
             for (float limit : {param.minValue, param.maxValue}) {
                 ParamValue read;
                 ASSERT_TRUE(slot->SetParameter(param, Uniform(param, limit))) << slot->GetMessage();
@@ -100,7 +103,7 @@ TEST_F(EfxEffectSlotTest, EveryEffectTypeTakesItsLimitsAndDefaults) {
         }
         slot->ClearMessage();
         ASSERT_TRUE(slot->SetDefaults(info.type)) << slot->GetMessage();
-        for (const EffectParam &param : info.params) {
+        for (const EffectParam& param : info.params) {
             ParamValue read;
             ASSERT_TRUE(slot->GetParameter(param, read)) << slot->GetMessage();
             ExpectValue(param, read, DefaultParamValue(param));
@@ -153,7 +156,7 @@ TEST_F(EfxEffectSlotTest, FailuresLeaveTheirMessagesAndChangeNothing) {
     Load(EffectType::Reverb);
     ASSERT_TRUE(slot->SetReverbDecayTime(3.0f));
     struct Case {
-        const char *message;
+        const char* message;
         std::function<bool()> call;
     } cases[] = {
         {"Unknown effect, Load failed", [&] { return slot->LoadEffect(static_cast<EffectType>(14)); }},
@@ -188,7 +191,7 @@ TEST_F(EfxEffectSlotTest, FailuresLeaveTheirMessagesAndChangeNothing) {
         {"Error setting EFX Aux Slot AL_EFFECTSLOT_GAIN property: alAuxiliaryEffectSlotf() failed",
          [&] { return slot->SetGain(2.0f); }},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         slot->ClearMessage();
         EXPECT_FALSE(c.call());
@@ -222,10 +225,10 @@ TEST_F(EfxEffectSlotTest, SlotGainAndSendAutoRoundTrip) {
 TEST(EffectParamsTest, TablesFollowTheEffectNumbering) {
     int total = 0;
     for (int index = 0; index < kEffectTypeCount; ++index) {
-        const EffectTypeInfo &info = *FindEffectType(index);
+        const EffectTypeInfo& info = *FindEffectType(index);
         EXPECT_EQ(static_cast<int>(info.type), index);
         EXPECT_EQ(FindEffectTypeByAL(info.alType), &info);
-        for (const EffectParam &param : info.params) {
+        for (const EffectParam& param : info.params) {
             SCOPED_TRACE(param.name);
             EXPECT_EQ(param.type, info.type);
             EXPECT_EQ(FindEffectParam(info.type, param.name), &param);

@@ -73,7 +73,7 @@ using EfxFactoryFixture = test::FactoryFixture<4>;
 
 TEST_F(EfxFactoryFixture, SlotWrappersAreCreatedOncePerIndex) {
     EXPECT_EQ(factory.GetEffectSlot(0), nullptr);
-    EFX_EffectSlot *slot = factory.CreateEffectSlot(0);
+    EFX_EffectSlot* slot = factory.CreateEffectSlot(0);
     ASSERT_NE(slot, nullptr);
     EXPECT_STREQ(factory.GetMessage(), "EffectSlot creation and EAX intialization successful");
     EXPECT_EQ(slot->GetSlotId(), factory.GetSlotId(0));
@@ -91,7 +91,7 @@ TEST_F(EfxFactoryFixture, SlotWrappersAreCreatedOncePerIndex) {
 }
 
 TEST_F(EfxFactoryFixture, ListenerIsCreatedOnce) {
-    EFX_Context *listener = factory.CreateContext();
+    EFX_Context* listener = factory.CreateContext();
     ASSERT_NE(listener, nullptr);
     EXPECT_STREQ(factory.GetMessage(), "Context creation and EAX intialization successful");
     EXPECT_EQ(factory.CreateContext(), listener);
@@ -137,7 +137,7 @@ TEST_F(EfxFactoryFixture, SourceFromABadFileIsNotCreated) {
     const std::string missing = test::TempDir() + "/missing.wav";
     const std::string pcm24 = test::WriteTempFile("pcm24.wav", test::SimplePcmFile(2, 48000, 24, 10));
     const std::string garbage = test::WriteTempFile("garbage.wav", test::Bytes(100, 0x55));
-    for (const std::string &path : {missing, pcm24, garbage}) {
+    for (const std::string& path : {missing, pcm24, garbage}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(factory.CreateSourceFromFile(path.c_str()), nullptr);
     }
@@ -152,7 +152,7 @@ TEST(EfxFactoryTest, EnumeratesAndProbesTheDevices) {
     ASSERT_TRUE(factory.EnumerateDevices(devices));
     ASSERT_FALSE(devices.empty());
     EXPECT_EQ(factory.GetDeviceList().size(), devices.size());
-    for (const AudioDeviceInfo &device : devices) {
+    for (const AudioDeviceInfo& device : devices) {
         SCOPED_TRACE(device.name);
         EXPECT_GT(std::string(device.name).size(), 0u);
         EXPECT_TRUE(device.efxSupport);
@@ -169,15 +169,16 @@ TEST(EfxFactoryTest, EnumeratesAndProbesTheDevices) {
 
 // ---- missing entry points ----
 
-const char *g_hiddenProc = nullptr;
+const char* g_hiddenProc = nullptr;
 
-void *HidingLoader(const char *name) {
+void*
+HidingLoader(const char* name) {
     return g_hiddenProc != nullptr && std::string(name) == g_hiddenProc ? nullptr : alGetProcAddress(name);
 }
 
 class HiddenProc {
 public:
-    explicit HiddenProc(const char *name) {
+    explicit HiddenProc(const char* name) {
         g_hiddenProc = name;
         SetProcLoader(HidingLoader);
     }
@@ -189,13 +190,13 @@ public:
 
 TEST(EfxFactoryTest, MissingSlotEntryPointsFailInitialize) {
     struct Case {
-        const char *name;
-        const char *message;
+        const char* name;
+        const char* message;
     } cases[] = {
         {"alGenAuxiliaryEffectSlots", "EFX extension: alGenAuxiliaryEffectSlots is unavailable..\n"},
         {"alIsAuxiliaryEffectSlot", "EFX extension: alIsAuxiliaryEffectSlot is unavailable..\n"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HiddenProc hidden(c.name);
         EFX_Factory factory;
@@ -206,8 +207,8 @@ TEST(EfxFactoryTest, MissingSlotEntryPointsFailInitialize) {
 
 TEST_F(EfxFactoryFixture, MissingEffectEntryPointsFailSlotCreation) {
     struct Case {
-        const char *name;
-        const char *message;
+        const char* name;
+        const char* message;
     } cases[] = {
         {"alGenEffects", "EFX extension: alGenEffects is unavailable..\n"},
         {"alDeleteEffects", "EFX extension: alDeleteEffects is unavailable..\n"},
@@ -228,7 +229,7 @@ TEST_F(EfxFactoryFixture, MissingEffectEntryPointsFailSlotCreation) {
         {"alGetAuxiliaryEffectSloti", "EFX extension: alGetAuxiliaryEffectSloti is unavailable..\n"},
         {"alGetAuxiliaryEffectSlotf", "EFX extension: alGetAuxiliaryEffectSlotf is unavailable..\n"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HiddenProc hidden(c.name);
         factory.ClearMessage();
@@ -239,9 +240,9 @@ TEST_F(EfxFactoryFixture, MissingEffectEntryPointsFailSlotCreation) {
 }
 
 TEST_F(EfxFactoryFixture, MissingFilterEntryPointsFailSourceCreation) {
-    const char *names[] = {"alGenFilters", "alDeleteFilters", "alIsFilter",  "alFilteri",
+    const char* names[] = {"alGenFilters", "alDeleteFilters", "alIsFilter",  "alFilteri",
                            "alFilterf",    "alGetFilteri",    "alGetFilterf"};
-    for (const char *name : names) {
+    for (const char* name : names) {
         SCOPED_TRACE(name);
         HiddenProc hidden(name);
         EXPECT_EQ(factory.CreateSource(), nullptr);

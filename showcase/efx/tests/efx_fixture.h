@@ -14,7 +14,7 @@
 namespace sonivale::test {
 
 struct ReleaseDeleter {
-    void operator()(EFX_Base *object) const { SafeRelease(object); }
+    void operator()(EFX_Base* object) const { SafeRelease(object); }
 };
 template <typename T> using Owned = std::unique_ptr<T, ReleaseDeleter>;
 

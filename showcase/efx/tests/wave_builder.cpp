@@ -12,18 +12,21 @@
 
 namespace sonivale::test {
 
-void AppendLE16(Bytes &out, std::uint16_t value) {
+void
+AppendLE16(Bytes& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-void AppendLE32(Bytes &out, std::uint32_t value) {
+void
+AppendLE32(Bytes& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
 }
 
-Bytes PcmFormat(int channels, int rate, int bits) {
+Bytes
+PcmFormat(int channels, int rate, int bits) {
     Bytes out;
     AppendLE16(out, 1);
     AppendLE16(out, static_cast<std::uint16_t>(channels));
@@ -34,7 +37,8 @@ Bytes PcmFormat(int channels, int rate, int bits) {
     return out;
 }
 
-Bytes ExtensibleFormat(int channels, int rate, int bits, std::uint32_t mask) {
+Bytes
+ExtensibleFormat(int channels, int rate, int bits, std::uint32_t mask) {
     Bytes out = PcmFormat(channels, rate, bits);
     out[0] = 0xFE;
     out[1] = 0xFF;
@@ -47,7 +51,8 @@ Bytes ExtensibleFormat(int channels, int rate, int bits, std::uint32_t mask) {
     return out;
 }
 
-WaveBuilder &WaveBuilder::Chunk(const char id[4], const Bytes &payload) {
+WaveBuilder&
+WaveBuilder::Chunk(const char id[4], const Bytes& payload) {
     LyingChunk(id, static_cast<std::uint32_t>(payload.size()), payload);
     if (payload.size() % 2 != 0) {
         m_chunks.push_back(0);
@@ -55,14 +60,16 @@ WaveBuilder &WaveBuilder::Chunk(const char id[4], const Bytes &payload) {
     return *this;
 }
 
-WaveBuilder &WaveBuilder::LyingChunk(const char id[4], std::uint32_t claimedSize, const Bytes &payload) {
+WaveBuilder&
+WaveBuilder::LyingChunk(const char id[4], std::uint32_t claimedSize, const Bytes& payload) {
     m_chunks.insert(m_chunks.end(), id, id + 4);
     AppendLE32(m_chunks, claimedSize);
     m_chunks.insert(m_chunks.end(), payload.begin(), payload.end());
     return *this;
 }
 
-Bytes WaveBuilder::Build(const char form[4]) const {
+Bytes
+WaveBuilder::Build(const char form[4]) const {
     Bytes out = {'R', 'I', 'F', 'F'};
     AppendLE32(out, static_cast<std::uint32_t>(4 + m_chunks.size()));
     out.insert(out.end(), form, form + 4);
@@ -70,7 +77,8 @@ Bytes WaveBuilder::Build(const char form[4]) const {
     return out;
 }
 
-Bytes SimplePcmFile(int channels, int rate, int bits, int frames) {
+Bytes
+SimplePcmFile(int channels, int rate, int bits, int frames) {
     Bytes data;
     const int bytes = frames * channels * bits / 8;
     for (int i = 0; i < bytes; ++i) {
@@ -79,7 +87,8 @@ Bytes SimplePcmFile(int channels, int rate, int bits, int frames) {
     return WaveBuilder().Chunk("fmt ", PcmFormat(channels, rate, bits)).Chunk("data", data).Build();
 }
 
-std::vector<std::int16_t> SineSamples(double frequency, int rate, int frames, double amplitude) {
+std::vector<std::int16_t>
+SineSamples(double frequency, int rate, int frames, double amplitude) {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(
@@ -88,17 +97,19 @@ std::vector<std::int16_t> SineSamples(double frequency, int rate, int frames, do
     return samples;
 }
 
-std::vector<std::int16_t> NoiseSamples(int frames, double amplitude, std::uint32_t seed) {
+std::vector<std::int16_t>
+NoiseSamples(int frames, double amplitude, std::uint32_t seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
-    for (auto &sample : samples) {
+    for (auto& sample : samples) {
         sample = static_cast<std::int16_t>(std::lround(amplitude * 32767.0 * uniform(random)));
     }
     return samples;
 }
 
-Bytes Mono16File(const std::vector<std::int16_t> &samples, int rate) {
+Bytes
+Mono16File(const std::vector<std::int16_t>& samples, int rate) {
     Bytes data;
     for (std::int16_t sample : samples) {
         AppendLE16(data, static_cast<std::uint16_t>(sample));
@@ -108,20 +119,23 @@ Bytes Mono16File(const std::vector<std::int16_t> &samples, int rate) {
 
 namespace {
 
-std::string &TempDirPath() {
+std::string&
+TempDirPath() {
     static std::string path;
     return path;
 }
 
-void RemoveTempDir() {
+void
+RemoveTempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(TempDirPath(), ignored);
 }
 
 } // namespace
 
-std::string TempDir() {
-    std::string &path = TempDirPath();
+std::string
+TempDir() {
+    std::string& path = TempDirPath();
     if (path.empty()) {
         path = (std::filesystem::temp_directory_path() /
                 ("sonivale-test-" + std::to_string(static_cast<long>(getpid()))))
@@ -132,10 +146,11 @@ std::string TempDir() {
     return path;
 }
 
-std::string WriteTempFile(const std::string &name, const Bytes &bytes) {
+std::string
+WriteTempFile(const std::string& name, const Bytes& bytes) {
     const std::string path = TempDir() + "/" + name;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

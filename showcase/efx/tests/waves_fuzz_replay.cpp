@@ -11,14 +11,15 @@
 #include <random>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
 using sonivale::test::Bytes;
 using sonivale::test::WaveBuilder;
 
-std::vector<Bytes> Seeds() {
+std::vector<Bytes>
+Seeds() {
     using namespace sonivale::test;
     const Bytes data(32, 0x40);
     return {
@@ -34,12 +35,14 @@ std::vector<Bytes> Seeds() {
     };
 }
 
-void Run(const Bytes &input) {
+void
+Run(const Bytes& input) {
     LLVMFuzzerTestOneInput(input.data(), input.size());
 }
 
 // Flips bytes, rewrites 32-bit fields with extreme values, truncates and repeats slices.
-Bytes Mutate(const Bytes &seed, std::mt19937 &random) {
+Bytes
+Mutate(const Bytes& seed, std::mt19937& random) {
     Bytes out = seed;
     const int edits = 1 + static_cast<int>(random() % 4);
     for (int e = 0; e < edits && !out.empty(); ++e) {
@@ -75,17 +78,18 @@ Bytes Mutate(const Bytes &seed, std::mt19937 &random) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int
+main(int argc, char** argv) {
     std::vector<Bytes> inputs = Seeds();
     for (int i = 1; i < argc; ++i) {
-        for (const auto &entry : std::filesystem::directory_iterator(argv[i])) {
+        for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
             std::ifstream file(entry.path(), std::ios::binary);
             inputs.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         }
     }
     std::mt19937 random(20240601);
     constexpr int kMutationsPerInput = 20000;
-    for (const Bytes &input : inputs) {
+    for (const Bytes& input : inputs) {
         Run(input);
         for (int m = 0; m < kMutationsPerInput; ++m) {
             Run(Mutate(input, random));

@@ -19,14 +19,15 @@ using test::WaveBuilder;
 using test::WriteTempFile;
 
 struct FormatCase {
-    const char *name;
+    const char* name;
     Bytes file;
-    const char *expectedFormat; // null: no OpenAL format (-16)
+    const char* expectedFormat; // null: no OpenAL format (-16)
 };
 
-std::vector<FormatCase> FormatCases() {
+std::vector<FormatCase>
+FormatCases() {
     const Bytes data(48, 0x11);
-    auto file = [&](const Bytes &format) {
+    auto file = [&](const Bytes& format) {
         return WaveBuilder().Chunk("fmt ", format).Chunk("data", data).Build();
     };
     return {
@@ -53,7 +54,7 @@ std::vector<FormatCase> FormatCases() {
 }
 
 TEST(WavesTest, ChoosesTheOpenALFormatOfEachLayout) {
-    for (const FormatCase &c : FormatCases()) {
+    for (const FormatCase& c : FormatCases()) {
         SCOPED_TRACE(c.name);
         CWaves waves;
         WaveId id = -1;
@@ -83,7 +84,7 @@ TEST(WavesTest, ReportsTypeFrequencySizeAndData) {
     int type = 0;
     std::uint32_t size = 0;
     std::uint32_t frequency = 0;
-    const void *samples = nullptr;
+    const void* samples = nullptr;
     ASSERT_EQ(waves.GetWaveType(mono, &type), kWaveOk);
     EXPECT_EQ(type, CWaves::kWaveTypePcm);
     ASSERT_EQ(waves.GetWaveSize(mono, &size), kWaveOk);
@@ -91,7 +92,7 @@ TEST(WavesTest, ReportsTypeFrequencySizeAndData) {
     ASSERT_EQ(waves.GetWaveFrequency(mono, &frequency), kWaveOk);
     EXPECT_EQ(frequency, 11025u);
     ASSERT_EQ(waves.GetWaveData(mono, &samples), kWaveOk);
-    EXPECT_EQ(static_cast<const std::uint8_t *>(samples)[1], 7);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(samples)[1], 7);
 
     ASSERT_EQ(waves.GetWaveType(surround, &type), kWaveOk);
     EXPECT_EQ(type, CWaves::kWaveTypeExtensible);
@@ -115,7 +116,7 @@ TEST(WavesTest, WalksChunksWithPadBytesAndCaseInsensitiveIds) {
     WaveId id = -1;
     ASSERT_EQ(waves.LoadWaveFile(WriteTempFile("list.wav", file).c_str(), &id), kWaveOk);
     std::uint32_t size = 0;
-    const void *samples = nullptr;
+    const void* samples = nullptr;
     ASSERT_EQ(waves.GetWaveSize(id, &size), kWaveOk);
     ASSERT_EQ(waves.GetWaveData(id, &samples), kWaveOk);
     ASSERT_EQ(size, 4u);
@@ -126,7 +127,7 @@ TEST(WavesTest, RejectsBadFilesWithTheirCodes) {
     const Bytes data(16, 0);
     const Bytes fmt = PcmFormat(1, 48000, 16);
     struct Case {
-        const char *name;
+        const char* name;
         Bytes file;
         WaveResult expected;
     } cases[] = {
@@ -163,7 +164,7 @@ TEST(WavesTest, RejectsBadFilesWithTheirCodes) {
          kWaveBadFile},
         {"fmt_truncated", WaveBuilder().LyingChunk("fmt ", 16, {1, 0, 1}).Build(), kWaveBadFile},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CWaves waves;
         WaveId id = -1;

@@ -9,7 +9,7 @@
 namespace sonivale {
 namespace {
 
-const char *kExample = R"({ "seconds": 2.0, "rate": 48000, "sends": 4,
+const char* kExample = R"({ "seconds": 2.0, "rate": 48000, "sends": 4,
   "listener": {"position": [0, 0, 0], "at": [0, 0, -1], "up": [0, 1, 0], "gain": 1.0, "distance_model": 2},
   "slots": [ {"index": 0, "effect": 7, "gain": 1.0, "send_auto": true,
               "params": {"AL_ECHO_FEEDBACK": 0.0, "AL_ECHO_DELAY": 0.1}} ],
@@ -42,8 +42,8 @@ TEST(SceneTest, ReadsTheExampleScene) {
 
 TEST(SceneTest, BadEntriesAreNamed) {
     struct Case {
-        const char *json;
-        const char *error;
+        const char* json;
+        const char* error;
     } cases[] = {
         {"{", "not valid JSON"},
         {"[]", "must be an object"},
@@ -78,7 +78,7 @@ TEST(SceneTest, BadEntriesAreNamed) {
             {"send": 0, "slot": 1}]}]})",
          "sources[0].sends[1]: send 0 is given twice"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         Scene scene;
         std::string error;

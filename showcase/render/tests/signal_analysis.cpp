@@ -7,7 +7,8 @@
 namespace sonivale::test {
 namespace {
 
-void Fft(std::vector<std::complex<double>> &data) {
+void
+Fft(std::vector<std::complex<double>>& data) {
     const std::size_t n = data.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
@@ -36,7 +37,8 @@ void Fft(std::vector<std::complex<double>> &data) {
 
 } // namespace
 
-double WindowEnergy(const std::vector<std::int16_t> &stereo, std::size_t first, std::size_t count) {
+double
+WindowEnergy(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t count) {
     double sum = 0.0;
     for (std::size_t frame = first; frame < first + count && 2 * frame + 1 < stereo.size(); ++frame) {
         for (int channel = 0; channel < 2; ++channel) {
@@ -47,7 +49,8 @@ double WindowEnergy(const std::vector<std::int16_t> &stereo, std::size_t first, 
     return count == 0 ? 0.0 : sum / static_cast<double>(2 * count);
 }
 
-double BandEnergy(const std::vector<std::int16_t> &stereo, int rate, double lowHz, double highHz) {
+double
+BandEnergy(const std::vector<std::int16_t>& stereo, int rate, double lowHz, double highHz) {
     constexpr std::size_t kWindow = 4096;
     const std::size_t frames = stereo.size() / 2;
     double total = 0.0;

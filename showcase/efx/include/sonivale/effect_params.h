@@ -47,8 +47,8 @@ struct ParamValue {
 struct EffectParam {
     EffectType type;
     ALenum id;            // EFX 1.0 parameter value
-    const char *name;     // EFX 1.0 name; the label of the setter's messages
-    const char *getLabel; // label of the getter's messages (differs for one parameter)
+    const char* name;     // EFX 1.0 name; the label of the setter's messages
+    const char* getLabel; // label of the getter's messages (differs for one parameter)
     ParamForm form;
     float defaultValue; // every component of a vector
     float minValue;     // EFX 1.0 published limits (per component for vectors)
@@ -58,7 +58,7 @@ struct EffectParam {
 struct EffectTypeInfo {
     EffectType type;
     ALenum alType;        // AL_EFFECT_*
-    const char *listName; // name in the slot panel's effect list
+    const char* listName; // name in the slot panel's effect list
     std::span<const EffectParam> params;
 };
 
@@ -194,15 +194,15 @@ enum EffectParamIndex : int { SONIVALE_ALL_EFFECT_PARAMS(SONIVALE_PARAM_INDEX) k
 
 // The flat parameter table, in EffectParamIndex order.
 std::span<const EffectParam> AllEffectParams();
-const EffectParam &GetEffectParam(EffectParamIndex index);
+const EffectParam& GetEffectParam(EffectParamIndex index);
 
 // The effect type of the program's number, or null outside 0 to 13.
-const EffectTypeInfo *FindEffectType(int index);
+const EffectTypeInfo* FindEffectType(int index);
 // The effect type whose AL_EFFECT_* value this is, or null.
-const EffectTypeInfo *FindEffectTypeByAL(ALint alType);
+const EffectTypeInfo* FindEffectTypeByAL(ALint alType);
 // A parameter of the type by its EFX 1.0 name, or null.
-const EffectParam *FindEffectParam(EffectType type, std::string_view name);
+const EffectParam* FindEffectParam(EffectType type, std::string_view name);
 // The value SetDefaults writes for the parameter.
-ParamValue DefaultParamValue(const EffectParam &param);
+ParamValue DefaultParamValue(const EffectParam& param);
 
 } // namespace sonivale

@@ -17,7 +17,7 @@ public:
     static constexpr int kMaxSends = 4;
 
     // Takes ownership of `source` and `buffer`; with `hasData` the buffer is attached at once.
-    EFX_3DSource(EFX_Factory &factory, ALuint source, ALuint buffer, bool hasData);
+    EFX_3DSource(EFX_Factory& factory, ALuint source, ALuint buffer, bool hasData);
     // Stops the source and deletes its filters, buffer and source while the context still knows them.
     ~EFX_3DSource() override;
 
@@ -31,11 +31,11 @@ public:
     virtual bool PlayLooped(bool loop);
     virtual bool Stop();
     virtual bool QueryState() { return false; }
-    virtual bool GetSourceType(int &type);
+    virtual bool GetSourceType(int& type);
     // Replaces the buffer's sound by the WAV file at `path`.
-    virtual bool LoadWaveData(const char *path);
+    virtual bool LoadWaveData(const char* path);
     virtual bool SetPitch(float pitch);
-    virtual bool GetPitch(float &pitch);
+    virtual bool GetPitch(float& pitch);
     virtual bool SetHeadRelativeMode(bool relative);
     virtual bool ReservedHook1() { return false; }
     virtual bool SetPosition(float x, float y, float z);
@@ -50,20 +50,20 @@ public:
     virtual bool SetMinGain(float gain);
     virtual bool SetALMaxGain(float gain);
     virtual bool SetRolloffFactor(float factor);
-    virtual bool GetHeadRelativeMode(bool &relative);
+    virtual bool GetHeadRelativeMode(bool& relative);
     virtual bool ReservedHook2() { return false; }
-    virtual bool GetPosition(float &x, float &y, float &z);
-    virtual bool GetVelocity(float &x, float &y, float &z);
-    virtual bool GetConeOrientation(float &x, float &y, float &z);
-    virtual bool GetConeAngles(int &inner, int &outer);
-    virtual bool GetConeOuterGain(float &gain);
-    virtual bool GetGain(float &gain);
-    virtual bool GetReferenceDistance(float &distance);
-    virtual bool GetMaxDistance(float &distance);
-    virtual bool GetVolume(float &gain) { return GetGain(gain); }
-    virtual bool GetMinGain(float &gain);
-    virtual bool GetALMaxGain(float &gain);
-    virtual bool GetRolloffFactor(float &factor);
+    virtual bool GetPosition(float& x, float& y, float& z);
+    virtual bool GetVelocity(float& x, float& y, float& z);
+    virtual bool GetConeOrientation(float& x, float& y, float& z);
+    virtual bool GetConeAngles(int& inner, int& outer);
+    virtual bool GetConeOuterGain(float& gain);
+    virtual bool GetGain(float& gain);
+    virtual bool GetReferenceDistance(float& distance);
+    virtual bool GetMaxDistance(float& distance);
+    virtual bool GetVolume(float& gain) { return GetGain(gain); }
+    virtual bool GetMinGain(float& gain);
+    virtual bool GetALMaxGain(float& gain);
+    virtual bool GetRolloffFactor(float& factor);
     virtual bool SetDirectFilterGain(float gain);
     virtual bool SetDirectFilterGainHF(float gain);
     virtual bool SetConeOuterGainHF(float gain);
@@ -80,15 +80,15 @@ public:
     virtual bool RouteAuxSend(int send, int slot);
     virtual bool SetAuxSendFilterGain(int send, float gain);
     virtual bool SetAuxSendFilterGainHF(int send, float gain);
-    virtual bool GetDirectFilterGain(float &gain);
-    virtual bool GetDirectFilterGainHF(float &gain);
-    virtual bool GetRoomRolloffFactor(float &factor);
-    virtual bool GetConeOuterGainHF(float &gain);
-    virtual bool GetAirAbsorptionFactor(float &factor);
-    virtual bool GetDirectFilterGainHFAuto(bool &on);
-    virtual bool GetAuxSendFilterGainAuto(bool &on);
-    virtual bool GetAuxSendFilterGainHFAuto(bool &on);
-    virtual bool GetAuxSendFilterGains(int send, float &gain, float &gainHF);
+    virtual bool GetDirectFilterGain(float& gain);
+    virtual bool GetDirectFilterGainHF(float& gain);
+    virtual bool GetRoomRolloffFactor(float& factor);
+    virtual bool GetConeOuterGainHF(float& gain);
+    virtual bool GetAirAbsorptionFactor(float& factor);
+    virtual bool GetDirectFilterGainHFAuto(bool& on);
+    virtual bool GetAuxSendFilterGainAuto(bool& on);
+    virtual bool GetAuxSendFilterGainHFAuto(bool& on);
+    virtual bool GetAuxSendFilterGains(int send, float& gain, float& gainHF);
 
     ALuint GetSourceId() const { return m_source; }
     ALuint GetBufferId() const { return m_buffer; }
@@ -97,25 +97,25 @@ public:
 
 private:
     struct CoreMessages {
-        const char *ok;
-        const char *alError;
-        const char *notSource; // null: fail without a message
+        const char* ok;
+        const char* alError;
+        const char* notSource; // null: fail without a message
     };
-    template <typename Call> bool SetCore(const CoreMessages &messages, Call call);
-    template <typename Call> bool GetCore(const char *notSource, Call call);
-    bool SetSourceFloat(ALenum param, const char *label, float value);
-    bool SetSourceBool(ALenum param, const char *label, bool value);
-    bool GetSourceFloat(ALenum param, const char *label, float &value);
-    bool GetSourceInt(ALenum param, const char *label, int &value);
-    bool GetSourceBool(ALenum param, const char *label, bool &value);
-    bool SetDirectFilterValue(ALenum param, const char *name, float value);
-    bool GetDirectFilterValue(ALenum param, const char *name, float &value);
+    template <typename Call> bool SetCore(const CoreMessages& messages, Call call);
+    template <typename Call> bool GetCore(const char* notSource, Call call);
+    bool SetSourceFloat(ALenum param, const char* label, float value);
+    bool SetSourceBool(ALenum param, const char* label, bool value);
+    bool GetSourceFloat(ALenum param, const char* label, float& value);
+    bool GetSourceInt(ALenum param, const char* label, int& value);
+    bool GetSourceBool(ALenum param, const char* label, bool& value);
+    bool SetDirectFilterValue(ALenum param, const char* name, float value);
+    bool GetDirectFilterValue(ALenum param, const char* name, float& value);
     bool SetAuxSendFilterValue(int send, ALenum param, float value);
     bool IsFilter(ALuint filter) const;
     bool ValidSend(int send) const;
     void AttachSend(int send);
 
-    EFX_Factory &m_factory;
+    EFX_Factory& m_factory;
     ALuint m_source;
     ALuint m_buffer;
     ALuint m_directFilter = 0;

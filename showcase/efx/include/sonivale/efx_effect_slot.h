@@ -19,9 +19,9 @@ class EFX_Factory;
 #define SONIVALE_SETTER_ARGS_Int int value
 #define SONIVALE_SETTER_ARGS_Bool bool value
 #define SONIVALE_SETTER_ARGS_Vector float x, float y, float z
-#define SONIVALE_GETTER_ARGS_Float float &value
-#define SONIVALE_GETTER_ARGS_Int int &value
-#define SONIVALE_GETTER_ARGS_Bool bool &value
+#define SONIVALE_GETTER_ARGS_Float float& value
+#define SONIVALE_GETTER_ARGS_Int int& value
+#define SONIVALE_GETTER_ARGS_Bool bool& value
 #define SONIVALE_GETTER_ARGS_Vector float &x, float &y, float &z
 #define SONIVALE_DECLARE_SETTER(E, P, ID, FORM, ...) virtual bool Set##E##P(SONIVALE_SETTER_ARGS_##FORM);
 #define SONIVALE_DECLARE_GETTER(E, P, ID, FORM, ...) virtual bool Get##E##P(SONIVALE_GETTER_ARGS_##FORM);
@@ -33,7 +33,7 @@ class EFX_Factory;
 class EFX_EffectSlot : public EFX_Base {
 public:
     // `slotId` is the auxiliary effect slot the factory pre-allocated for `index`.
-    EFX_EffectSlot(EFX_Factory &factory, int index, ALuint slotId);
+    EFX_EffectSlot(EFX_Factory& factory, int index, ALuint slotId);
     // Clears the factory's pointer; deletes neither the effect object nor the slot (the context does).
     ~EFX_EffectSlot() override;
 
@@ -45,11 +45,11 @@ public:
     virtual bool LoadEffect(EffectType type);
     virtual bool LoadEffectEAXReverb() { return LoadEffect(EffectType::EAXReverb); }
     virtual bool LoadEffectEmpty() { return LoadEffect(EffectType::Empty); }
-    virtual bool GetEffect(EffectType &type);
+    virtual bool GetEffect(EffectType& type);
     virtual bool SetAuxSendAuto(bool on);
     virtual bool SetGain(float gain);
-    virtual bool GetAuxSendAuto(bool &on);
-    virtual bool GetGain(float &gain);
+    virtual bool GetAuxSendAuto(bool& on);
+    virtual bool GetGain(float& gain);
 
     SONIVALE_DECLARE_EFFECT(EAXReverb, SONIVALE_EAXREVERB_PARAMS)
     SONIVALE_DECLARE_EFFECT(Reverb, SONIVALE_REVERB_PARAMS)
@@ -67,9 +67,9 @@ public:
 
     // ---- generic access, by table entry (what the typed operations above call) ----
     // Writes the value in the parameter's form and re-attaches the effect; one message.
-    bool SetParameter(const EffectParam &param, const ParamValue &value);
+    bool SetParameter(const EffectParam& param, const ParamValue& value);
     // Reads the value in the parameter's form; a message only on failure.
-    bool GetParameter(const EffectParam &param, ParamValue &value);
+    bool GetParameter(const EffectParam& param, ParamValue& value);
     // Writes the defaults of the type in table order, stopping at the first failure.
     bool SetDefaults(EffectType type);
 
@@ -79,17 +79,17 @@ public:
 
 private:
     template <typename Call>
-    bool SlotPropertyCall(bool set, bool hasEntryPoint, const char *function, const char *label, Call call);
+    bool SlotPropertyCall(bool set, bool hasEntryPoint, const char* function, const char* label, Call call);
     // Whether the effect object holds that type (parameter ids overlap between types).
     bool HoldsType(EffectType type);
     template <typename Call>
-    bool SetEffectValue(bool hasEntryPoint, const char *function, const EffectParam &param, Call call);
+    bool SetEffectValue(bool hasEntryPoint, const char* function, const EffectParam& param, Call call);
     template <typename Call>
-    bool GetEffectValue(bool hasEntryPoint, const char *function, const EffectParam &param, Call call);
+    bool GetEffectValue(bool hasEntryPoint, const char* function, const EffectParam& param, Call call);
     // Attaches the effect object again; logs and fails on error.
     bool ReattachEffect();
 
-    EFX_Factory &m_factory;
+    EFX_Factory& m_factory;
     LPALGENEFFECTS m_alGenEffects = nullptr;
     LPALDELETEEFFECTS m_alDeleteEffects = nullptr;
     LPALISEFFECT m_alIsEffect = nullptr;

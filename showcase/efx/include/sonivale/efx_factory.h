@@ -49,16 +49,16 @@ public:
     // loads the slot entry points and pre-allocates up to four auxiliary effect slots.
     virtual bool Initialize(int requestedSends);
     // The wrapper of slot `index` (created on first use), or null without context or a bad index.
-    virtual EFX_EffectSlot *CreateEffectSlot(int index);
+    virtual EFX_EffectSlot* CreateEffectSlot(int index);
     // The remembered wrapper of slot `index` (null for an index above 3 or when not created).
-    virtual EFX_EffectSlot *GetEffectSlot(int index);
+    virtual EFX_EffectSlot* GetEffectSlot(int index);
     virtual unsigned GetEffectSlotCount();
     // The listener wrapper (created on first use), or null without context.
-    virtual EFX_Context *CreateContext();
+    virtual EFX_Context* CreateContext();
     // A source without sound data; the caller releases it. Null on failure.
-    virtual EFX_3DSource *CreateSource();
+    virtual EFX_3DSource* CreateSource();
     // A source playing the WAV file at `path`; the caller releases it. Null on failure.
-    virtual EFX_3DSource *CreateSourceFromFile(const char *path);
+    virtual EFX_3DSource* CreateSourceFromFile(const char* path);
     virtual bool ReservedHook1() { return false; }
     virtual bool SuspendContext();
     virtual bool ProcessContext();
@@ -66,11 +66,11 @@ public:
 
     // ---- non-virtual operations ----
     // Finds the devices of the machine and probes each; `list` receives a copy of the result.
-    bool EnumerateDevices(std::vector<AudioDeviceInfo> &list);
-    const std::vector<AudioDeviceInfo> &GetDeviceList() const { return m_devices; }
+    bool EnumerateDevices(std::vector<AudioDeviceInfo>& list);
+    const std::vector<AudioDeviceInfo>& GetDeviceList() const { return m_devices; }
     // Name of the device Initialize opens; empty (or null) means the default device.
-    void SetDeviceName(const char *name);
-    const char *GetDeviceName() const { return m_deviceName; }
+    void SetDeviceName(const char* name);
+    const char* GetDeviceName() const { return m_deviceName; }
     // Requested sends before Initialize, granted sends after it.
     int GetMaxSends() const { return m_maxSends; }
     // OpenAL name of pre-allocated slot `index`; 0 outside 0 to 3.
@@ -82,31 +82,31 @@ public:
     // rendered on request with RenderSamples instead of played.
     bool InitializeLoopback(int requestedSends, int sampleRate);
     // Mixes `frames` stereo frames into `out` (2 x frames samples); loopback devices only.
-    bool RenderSamples(std::int16_t *out, int frames);
+    bool RenderSamples(std::int16_t* out, int frames);
 
-    ALCdevice *GetDevice() const { return m_device; }
-    ALCcontext *GetContextHandle() const { return m_context; }
-    CWaves &GetWaveLoader() { return m_waves; }
+    ALCdevice* GetDevice() const { return m_device; }
+    ALCcontext* GetContextHandle() const { return m_context; }
+    CWaves& GetWaveLoader() { return m_waves; }
 
     // Called by the wrappers' destructors so the factory does not keep dangling pointers.
-    void ForgetListener(const EFX_Context *listener);
-    void ForgetEffectSlot(const EFX_EffectSlot *slot);
+    void ForgetListener(const EFX_Context* listener);
+    void ForgetEffectSlot(const EFX_EffectSlot* slot);
 
 private:
-    bool ContextCall(void (*call)(ALCcontext *), const char *done, const char *failed);
+    bool ContextCall(void (*call)(ALCcontext*), const char* done, const char* failed);
     bool BeginInitialize(int requestedSends);
-    bool FinishInitialize(const ALCint *attributes);
-    void ProbeDevice(AudioDeviceInfo &info);
-    EFX_3DSource *WrapSource(ALuint source, ALuint buffer, bool hasData);
+    bool FinishInitialize(const ALCint* attributes);
+    void ProbeDevice(AudioDeviceInfo& info);
+    EFX_3DSource* WrapSource(ALuint source, ALuint buffer, bool hasData);
 
-    ALCcontext *m_context = nullptr;
-    ALCdevice *m_device = nullptr;
+    ALCcontext* m_context = nullptr;
+    ALCdevice* m_device = nullptr;
     unsigned m_slotCount = 0;
     LPALGENAUXILIARYEFFECTSLOTS m_alGenAuxiliaryEffectSlots = nullptr;
     LPALISAUXILIARYEFFECTSLOT m_alIsAuxiliaryEffectSlot = nullptr;
     ALuint m_slotIds[kMaxSlots] = {};
-    EFX_EffectSlot *m_slots[kMaxSlots] = {};
-    EFX_Context *m_listener = nullptr;
+    EFX_EffectSlot* m_slots[kMaxSlots] = {};
+    EFX_Context* m_listener = nullptr;
     int m_maxSends = 0;
     char m_deviceName[256] = {};
     std::vector<AudioDeviceInfo> m_devices;

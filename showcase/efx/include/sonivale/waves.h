@@ -28,7 +28,7 @@ using WaveId = int;
 
 // What alBufferData needs from a loaded wave.
 struct WaveSamples {
-    const void *data = nullptr;
+    const void* data = nullptr;
     std::uint32_t size = 0;
     std::uint32_t frequency = 0;
     ALenum format = 0;
@@ -42,27 +42,27 @@ public:
 
     CWaves();
     ~CWaves();
-    CWaves(const CWaves &) = delete;
-    CWaves &operator=(const CWaves &) = delete;
+    CWaves(const CWaves&) = delete;
+    CWaves& operator=(const CWaves&) = delete;
 
     // Parses and loads the file into the first free entry; its index goes to `id`.
-    WaveResult LoadWaveFile(const char *path, WaveId *id);
+    WaveResult LoadWaveFile(const char* path, WaveId* id);
     // The same from an open stream (which stays open); used for in-memory data.
-    WaveResult LoadWaveStream(std::FILE *stream, WaveId *id);
+    WaveResult LoadWaveStream(std::FILE* stream, WaveId* id);
     // Frees the data and the entry.
     WaveResult DeleteWaveFile(WaveId id);
 
-    WaveResult GetWaveType(WaveId id, int *type) const;
-    WaveResult GetWaveData(WaveId id, const void **data) const;
-    WaveResult GetWaveSize(WaveId id, std::uint32_t *size) const;
-    WaveResult GetWaveFrequency(WaveId id, std::uint32_t *frequency) const;
-    WaveResult GetWaveChannels(WaveId id, int *channels) const;
-    WaveResult GetWaveBitsPerSample(WaveId id, int *bits) const;
+    WaveResult GetWaveType(WaveId id, int* type) const;
+    WaveResult GetWaveData(WaveId id, const void** data) const;
+    WaveResult GetWaveSize(WaveId id, std::uint32_t* size) const;
+    WaveResult GetWaveFrequency(WaveId id, std::uint32_t* frequency) const;
+    WaveResult GetWaveChannels(WaveId id, int* channels) const;
+    WaveResult GetWaveBitsPerSample(WaveId id, int* bits) const;
     // The OpenAL buffer format, resolved by name with alGetEnumValue.
-    WaveResult GetWaveALBufferFormat(WaveId id, ALenum *format) const;
+    WaveResult GetWaveALBufferFormat(WaveId id, ALenum* format) const;
 
     // Data, size, frequency and OpenAL format together; fails like GetWaveALBufferFormat.
-    WaveResult GetWaveSamples(WaveId id, WaveSamples *samples) const;
+    WaveResult GetWaveSamples(WaveId id, WaveSamples* samples) const;
 
     // Number of loaded waves.
     int GetWaveCount() const;
@@ -75,8 +75,8 @@ private:
         std::uint64_t dataOffset = 0;
     };
 
-    const WaveRecord *Find(WaveId id) const;
-    static WaveResult Parse(std::FILE *stream, WaveRecord &record, std::uint32_t &dataSize);
+    const WaveRecord* Find(WaveId id) const;
+    static WaveResult Parse(std::FILE* stream, WaveRecord& record, std::uint32_t& dataSize);
 
     std::array<std::unique_ptr<WaveRecord>, kMaxWaves> m_waves;
 };
