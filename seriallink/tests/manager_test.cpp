@@ -1,11 +1,11 @@
 /* The device manager with simulated headsets on ptys: discovery, hot-plug, transactions, start and stop. */
 #include "QuorvelixManager.h"
+#include "event_log.h"
 #include "headset_simulator.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -16,29 +16,7 @@ using Clock = std::chrono::steady_clock;
 const vid_pid_pair_t kPairs[] = {{"VID_1D6B", "PID_0008"}, {"VID_1D6B", "PID_0009"}};
 
 // Hot-plug events, waited for with a limit.
-struct Events {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> seen;
-
-    void add(std::string event) {
-        {
-            std::lock_guard lock(mutex);
-            seen.push_back(std::move(event));
-        }
-        changed.notify_all();
-    }
-    bool waitFor(const std::string& event, std::chrono::milliseconds limit) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, limit,
-                                [&] { return std::find(seen.begin(), seen.end(), event) != seen.end(); });
-    }
-    std::vector<std::string> all() {
-        std::lock_guard lock(mutex);
-        return seen;
-    }
-};
-Events gEvents;
+EventLog gEvents;
 
 void
 onConnected(int id) {
@@ -89,7 +67,7 @@ private:
 class ManagerTest : public testing::Test {
 protected:
     ManagerTest() : manager([this] { return ports.list(); }) {
-        gEvents.seen.clear();
+        gEvents.clear();
         gImuSamples = 0;
     }
     void init() { manager.Init(kPairs, 2, nullptr, nullptr, onConnected, onDisconnected, onImu, onIpd); }

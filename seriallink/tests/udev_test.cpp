@@ -4,16 +4,15 @@
  * emulated node, and followed when they are removed and added again.
  */
 #include "QuorvelixManager.h"
+#include "event_log.h"
 #include "headset_simulator.h"
 #include "pnp.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <umockdev.h>
 #include <unistd.h>
 
@@ -123,25 +122,7 @@ TEST_F(UdevTest, ReportsUsbSerialPortsInTheEntityTextShapes) {
     EXPECT_EQ(headset.path, "/dev/ttyACM5");
 }
 
-std::mutex gMutex;
-std::condition_variable gChanged;
-std::vector<std::string> gEvents;
-
-void
-note(const std::string& event) {
-    {
-        std::lock_guard lock(gMutex);
-        gEvents.push_back(event);
-    }
-    gChanged.notify_all();
-}
-
-bool
-waitFor(const std::string& event, std::chrono::milliseconds limit) {
-    std::unique_lock lock(gMutex);
-    return gChanged.wait_for(
-        lock, limit, [&] { return std::find(gEvents.begin(), gEvents.end(), event) != gEvents.end(); });
-}
+EventLog gEvents;
 
 TEST_F(UdevTest, FindsOpensAndFollowsAHeadset) {
     const vid_pid_pair_t pairs[] = {{"VID_1D6B", "PID_0008"}};
@@ -150,8 +131,8 @@ TEST_F(UdevTest, FindsOpensAndFollowsAHeadset) {
     sim.start();
     tethra::QuorvelixManager manager;
     manager.Init(
-        pairs, 1, nullptr, nullptr, [](int id) { note("connected " + std::to_string(id)); },
-        [](int id) { note("disconnected " + std::to_string(id)); }, nullptr, nullptr);
+        pairs, 1, nullptr, nullptr, [](int id) { gEvents.add("connected " + std::to_string(id)); },
+        [](int id) { gEvents.add("disconnected " + std::to_string(id)); }, nullptr, nullptr);
     std::vector<int> ids;
     manager.GetIds(ids);
     ASSERT_EQ(ids, std::vector<int>{5});
@@ -162,14 +143,14 @@ TEST_F(UdevTest, FindsOpensAndFollowsAHeadset) {
     EXPECT_EQ(ident.sn, "QV1-000001");
 
     unplugHeadset(sim);
-    EXPECT_TRUE(waitFor("disconnected 5", 3s));
+    EXPECT_TRUE(gEvents.waitFor("disconnected 5", 3s));
 
     // Plugged in again, the kernel may well give it another number.
     addHeadset(7);
     hmdsim::Simulator again;
     again.adoptFd(dup(headsetEnd(7)));
     again.start();
-    EXPECT_TRUE(waitFor("connected 7", 3s));
+    EXPECT_TRUE(gEvents.waitFor("connected 7", 3s));
     std::vector<int> after;
     manager.GetIds(after);
     EXPECT_EQ(after, std::vector<int>{7});

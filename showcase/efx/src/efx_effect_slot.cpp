@@ -206,6 +206,16 @@ EFX_EffectSlot::HoldsType(EffectType type) {
 
 template <typename Call>
 bool
+EFX_EffectSlot::CallOnLoadedEffect(const EffectParam& param, Call call) {
+    if (!HoldsType(param.type))
+        return false;
+    ClearALError();
+    call();
+    return ALSucceeded();
+}
+
+template <typename Call>
+bool
 EFX_EffectSlot::SetEffectValue(bool hasEntryPoint,
                                const char* function,
                                const EffectParam& param,
@@ -214,13 +224,7 @@ EFX_EffectSlot::SetEffectValue(bool hasEntryPoint,
         AddMessagef("No %s entry point, cannot set %s property", function, param.name);
         return false;
     }
-    bool ok = HoldsType(param.type);
-    if (ok) {
-        ClearALError();
-        call();
-        ok = ALSucceeded();
-    }
-    if (!ok) {
+    if (!CallOnLoadedEffect(param, call)) {
         AddMessagef("Error setting %s in EFX Effect object: %s() failed", param.name, function);
         return false;
     }
@@ -241,12 +245,7 @@ EFX_EffectSlot::GetEffectValue(bool hasEntryPoint,
         AddMessagef("No %s entry point, cannot get %s property", function, param.getLabel);
         return false;
     }
-    bool ok = HoldsType(param.type);
-    if (ok) {
-        ClearALError();
-        call();
-        ok = ALSucceeded();
-    }
+    const bool ok = CallOnLoadedEffect(param, call);
     if (!ok) {
         AddMessagef("Error retrieving %s property from EFX Effect object: %s() failed", param.getLabel,
                     function);

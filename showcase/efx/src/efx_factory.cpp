@@ -401,6 +401,22 @@ EFX_Factory::WrapSource(ALuint source, ALuint buffer, bool hasData) {
     return wrapper;
 }
 
+bool
+EFX_Factory::GenerateSourceAndBuffer(ALuint& source, ALuint& buffer) {
+    ClearALError();
+    alGenSources(1, &source);
+    if (!ALSucceeded()) {
+        return false;
+    }
+    alGenBuffers(1, &buffer);
+    if (!ALSucceeded()) {
+        alDeleteSources(1, &source);
+        ClearALError();
+        return false;
+    }
+    return true;
+}
+
 EFX_3DSource*
 EFX_Factory::CreateSource() {
     if (m_context == nullptr) {
@@ -408,14 +424,7 @@ EFX_Factory::CreateSource() {
     }
     ALuint source = 0;
     ALuint buffer = 0;
-    ClearALError();
-    alGenSources(1, &source);
-    if (!ALSucceeded()) {
-        return nullptr;
-    }
-    alGenBuffers(1, &buffer);
-    if (!ALSucceeded()) {
-        alDeleteSources(1, &source);
+    if (!GenerateSourceAndBuffer(source, buffer)) {
         return nullptr;
     }
     return WrapSource(source, buffer, false);
@@ -432,21 +441,15 @@ EFX_Factory::CreateSourceFromFile(const char* path) {
     }
     ALuint source = 0;
     ALuint buffer = 0;
-    ClearALError();
-    alGenSources(1, &source);
-    if (!ALSucceeded()) {
+    if (!GenerateSourceAndBuffer(source, buffer)) {
         return nullptr;
     }
-    alGenBuffers(1, &buffer);
     auto discard = [&] {
         alDeleteBuffers(1, &buffer);
         alDeleteSources(1, &source);
         ClearALError();
         return nullptr;
     };
-    if (!ALSucceeded()) {
-        return discard();
-    }
     WaveId id = -1;
     if (m_waves.LoadWaveFile(path, &id) != kWaveOk) {
         return discard();

@@ -82,6 +82,8 @@ private:
     bool SlotPropertyCall(bool set, bool hasEntryPoint, const char* function, const char* label, Call call);
     // Whether the effect object holds that type (parameter ids overlap between types).
     bool HoldsType(EffectType type);
+    // Runs one parameter call on the effect object if it holds the parameter's type; true when it worked.
+    template <typename Call> bool CallOnLoadedEffect(const EffectParam& param, Call call);
     template <typename Call>
     bool SetEffectValue(bool hasEntryPoint, const char* function, const EffectParam& param, Call call);
     template <typename Call>

@@ -97,6 +97,8 @@ private:
     bool BeginInitialize(int requestedSends);
     bool FinishInitialize(const ALCint* attributes);
     void ProbeDevice(AudioDeviceInfo& info);
+    // Generates a source and its buffer; on failure nothing is left generated.
+    bool GenerateSourceAndBuffer(ALuint& source, ALuint& buffer);
     EFX_3DSource* WrapSource(ALuint source, ALuint buffer, bool hasData);
 
     ALCcontext* m_context = nullptr;
