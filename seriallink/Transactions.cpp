@@ -3,6 +3,7 @@
 
 #include "Diagnostics.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -99,6 +100,16 @@ readPanel(const json& root, const char* key, Tethra::Panel& panel) {
                             : Tethra::OrientationUnknown;
 }
 
+// A command's name: its leading letters, digits and underscores ("IMU" of "IMU {...}\n").
+std::string_view
+commandName(std::string_view command) {
+    size_t length = 0;
+    while (length < command.size() &&
+           (std::isalnum(static_cast<unsigned char>(command[length])) || command[length] == '_'))
+        ++length;
+    return command.substr(0, length);
+}
+
 // The payload after "OK" and the blank that follows it.
 std::string_view
 payloadAfterOk(const std::string& reply, size_t okPosition) {
@@ -178,11 +189,14 @@ BaseTransaction::ParseReply(const std::string&, size_t) {
 
 bool
 BaseTransaction::ConsumeReply(const std::string& line) {
-    // The reply repeats the command's name after "[+"; the name ends at the first "]".
+    // The reply repeats the command's name after "[+"; the name ends at the first "]". The whole
+    // name must equal the command's (ignoring case): a shorter name that merely begins the command,
+    // or an empty one, would let an unrelated line complete the request with its payload.
     const size_t close = line.find(']');
     const size_t nameLength = close == std::string::npos || close < 2 ? 0 : close - 2;
-    const bool sameName =
-        command->size() >= nameLength && strncasecmp(line.c_str() + 2, command->c_str(), nameLength) == 0;
+    const size_t commandNameLength = commandName(*command).size();
+    const bool sameName = nameLength != 0 && nameLength == commandNameLength &&
+                          strncasecmp(line.c_str() + 2, command->c_str(), nameLength) == 0;
     if (!sameName) {
         tethra::writeErrorLine("resp: " + line + ", cmd_ref: " + *command +
                                ", msgNameLen: " + std::to_string(nameLength));

@@ -52,6 +52,39 @@ TEST(Transactions, AReplyWithAnotherNameIsReportedAndIgnored) {
     EXPECT_FALSE(consumed);
 }
 
+// Only a reply whose whole name equals the command's name (ignoring case) ends the transaction: a
+// shorter name that happens to begin the command, or no name at all, is someone else's line.
+TEST(Transactions, AReplyNamedByAPrefixOfTheCommandIsNotItsReply) {
+    struct Case {
+        const char* command;
+        const char* reply;
+        bool consumed;
+    } cases[] = {
+        {"IDENT\n", "[+I] OK {\"sn\":\"FORGED\"}\n", false},
+        {"IDENT\n", "[+IDEN] OK {\"sn\":\"FORGED\"}\n", false},
+        {"IDENT\n", "[+] OK {\"sn\":\"FORGED\"}\n", false},
+        {"IDENT\n", "+ OK no bracket\n", false},
+        {"IPD\n", "[+I] OK {\"left_panel\":{\"ipd\":1},\"right_panel\":{\"ipd\":2}}\n", false},
+        {"LCD_RESOLUTION {\"resolution\":2}\n", "[+LCD] OK\n", false},
+        {"IMU {\"enabled\":true}\n", "[+IMU] OK\n", true},
+        {"ident\n", "[+IDENT] OK {}\n", true},
+        {"IMU{\"enabled\":true}\n", "[+IMU] OK\n", true},
+    };
+    for (const auto& c : cases) {
+        const std::string command = c.command;
+        Transaction::TextTransaction transaction(command, std::chrono::milliseconds(100));
+        bool consumed = !c.consumed;
+        const std::string err = captured([&] { consumed = transaction.ConsumeReply(c.reply); });
+        EXPECT_EQ(consumed, c.consumed) << c.command << " / " << c.reply;
+        EXPECT_EQ(err.empty(), c.consumed) << err;
+    }
+    // The forged identity of the first case never reaches the caller's record.
+    Tethra::Ident ident;
+    Transaction::IdentTransaction identify(ident);
+    captured([&] { identify.ConsumeReply("[+I] OK {\"sn\":\"FORGED\"}\n"); });
+    EXPECT_EQ(ident.sn, "");
+}
+
 TEST(Transactions, AReplyWithoutOkEndsTheTransactionAsBad) {
     const std::string command = "IPD\n";
     Transaction::TextTransaction transaction(command, std::chrono::milliseconds(100));
