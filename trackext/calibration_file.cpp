@@ -3,6 +3,8 @@
  */
 #include "calibration_file.h"
 
+#include "log.h"
+#include "folders.h"
 #include "paths.h"
 
 #include <fcntl.h>
@@ -55,8 +57,8 @@ writeAll(int fd, const unsigned char* data, size_t size) {
 
 std::filesystem::path
 calibrationFilePath() {
-    const std::filesystem::path folder = orvix::paths::machineDataFolder() / "kyv";
-    orvix::paths::ensureFolder(folder);
+    const std::filesystem::path folder = dataFolder() / "kyv";
+    platform::paths::ensureFolder(folder);
     return folder / "cal";
 }
 
@@ -68,7 +70,8 @@ readCalibrationFile(const std::filesystem::path& path) {
     unsigned char bytes[kFileBytes];
     in.read(reinterpret_cast<char*>(bytes), kFileBytes);
     if (size_t(in.gcount()) != kFileBytes) {
-        std::fprintf(stderr, "orvixt: calibration file %s is shorter than 16 bytes; running uncalibrated\n",
+        log().printf(LogLevel::warn,
+                     "orvixt: calibration file %s is shorter than 16 bytes; running uncalibrated",
                      path.c_str());
         return std::nullopt;
     }
@@ -76,8 +79,8 @@ readCalibrationFile(const std::filesystem::path& path) {
     for (size_t i = 0; i < values.size(); ++i) {
         values[i] = getLittleEndian(bytes + 4 * i);
         if (!std::isfinite(values[i])) {
-            std::fprintf(stderr,
-                         "orvixt: calibration file %s holds no valid calibration; running uncalibrated\n",
+            log().printf(LogLevel::warn,
+                         "orvixt: calibration file %s holds no valid calibration; running uncalibrated",
                          path.c_str());
             return std::nullopt;
         }

@@ -80,6 +80,15 @@ seekKey(std::string_view text, size_t& pos, std::string_view key) {
     return true;
 }
 
+// The number before a triple's closing bracket: read like the others, and the
+// triple's z unless it is a fourth or later component, which is dropped.
+void
+takeLastComponent(std::string& pending, Vec3& into, size_t component, const char* what) {
+    const float value = takeNumber(pending, what);
+    if (component <= 2)
+        into.z = value;
+}
+
 // Phase 1: walls of corners; depth 3 is one corner [x, y, z].
 void
 scanBounds(std::string_view text, size_t& pos, ChaperoneScan& scan) {
@@ -98,7 +107,7 @@ scanBounds(std::string_view text, size_t& pos, ChaperoneScan& scan) {
             }
         } else if (ch == ']') {
             if (depth == 3)
-                scan.corners.back().z = takeNumber(pending, "corner");
+                takeLastComponent(pending, scan.corners.back(), component, "corner");
             if (depth > 0)
                 --depth;
             if (depth == 0) {
@@ -125,7 +134,7 @@ scanStanding(std::string_view text, size_t& pos, ChaperoneScan& scan) {
         if (ch == '[') {
             ++depth;
         } else if (ch == ']') {
-            scan.standing.z = takeNumber(pending, "standing translation");
+            takeLastComponent(pending, scan.standing, component, "standing translation");
             ++pos;
             return;
         } else if (depth == 1) {

@@ -4,37 +4,34 @@
  */
 #include <orvixt.h>
 
+#include "log.h"
 #include "tracking_module.h"
 
+#include "orvix_common/abi_barrier.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <exception>
+#include <utility>
 
 using orvixt::TrackingModule;
 
 namespace {
 
-// Runs an export's body; an exception becomes a line on standard error and the fallback result.
+// Every export passes through the shared barrier: an exception becomes an error line and the fallback.
+void
+reportFailure(const char* exportName, const char* what) noexcept {
+    orvixt::log().printf(orvixt::LogLevel::error, "orvixt: %s: %s", exportName, what);
+}
+
 template <typename Result, typename Body>
 Result
-guarded(const char* name, Result fallback, Body&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "orvixt: %s: %s\n", name, e.what());
-    } catch (...) {
-        std::fprintf(stderr, "orvixt: %s: unexpected failure\n", name);
-    }
-    return fallback;
+guarded(const char* exportName, Result fallback, Body&& body) noexcept {
+    return orvix_common::guardedCall(exportName, reportFailure, fallback, std::forward<Body>(body));
 }
 
 template <typename Body>
 void
-guardedVoid(const char* name, Body&& body) noexcept {
-    guarded(name, 0, [&] {
-        body();
-        return 0;
-    });
+guardedVoid(const char* exportName, Body&& body) noexcept {
+    orvix_common::guardedVoidCall(exportName, reportFailure, std::forward<Body>(body));
 }
 
 void
@@ -152,11 +149,13 @@ get_version(void) {
 
 ORVIXT_API void
 justtest(const float* in, float* out) {
-    if (!in || !out)
-        return;
-    orvixt::TrackedPose pose;
-    std::copy(in, in + pose.size(), pose.begin());
-    copyPose(orvixt::offsetTestPose(pose), out);
+    guardedVoid("justtest", [&] {
+        if (!in || !out)
+            return;
+        orvixt::TrackedPose pose;
+        std::copy(in, in + pose.size(), pose.begin());
+        copyPose(orvixt::offsetTestPose(pose), out);
+    });
 }
 
 ORVIXT_API void

@@ -4,8 +4,8 @@
 #include "play_area.h"
 
 #include "chaperone_scan.h"
+#include "log.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,7 +21,8 @@ readChaperoneText(const std::filesystem::path& path) {
     if (ec)
         return {};
     if (size > kMaxChaperoneBytes) {
-        std::fprintf(stderr, "orvixt: chaperone file %s is larger than 16 MiB; no play area\n", path.c_str());
+        log().printf(LogLevel::warn, "orvixt: chaperone file %s is larger than 16 MiB; no play area",
+                     path.c_str());
         return {};
     }
     std::ifstream in(path, std::ios::binary);
@@ -46,7 +47,7 @@ PlayArea::obtain(const std::filesystem::path& configFolder, const Vec3& calibrat
     try {
         scan = scanChaperone(text);
     } catch (const ChaperoneError& e) {
-        std::fprintf(stderr, "orvixt: chaperone file %s: %s; no play area\n", path.c_str(), e.what());
+        log().printf(LogLevel::warn, "orvixt: chaperone file %s: %s; no play area", path.c_str(), e.what());
         return std::vector<float>{};
     }
     if (scan.yaw)

@@ -6,7 +6,8 @@
 
 #include "calibration_file.h"
 #include "orientation_transform.h"
-#include "paths.h"
+#include "folders.h"
+#include "log.h"
 #include "vr_client.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ TrackingModule::init() {
         }
         transformMode_ = kTransformInitMode;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "orvixt: init: %s\n", e.what());
+        log().printf(LogLevel::error, "orvixt: init: %s", e.what());
     }
     return true;
 }
@@ -190,14 +191,14 @@ TrackingModule::calibrate(bool withHeading) {
     // A calibration that cannot be stored still holds for this process.
     const std::filesystem::path file = calibrationFilePath();
     if (!writeCalibrationFile(file, storedValues(next)))
-        std::fprintf(stderr, "orvixt: cannot write the calibration file %s\n", file.c_str());
+        log().printf(LogLevel::error, "orvixt: cannot write the calibration file %s", file.c_str());
     std::lock_guard calibrationGuard(calibrationLock_);
     calibration_ = next;
 }
 
 std::optional<std::vector<float>>
 TrackingModule::playArea() {
-    return playArea_.obtain(orvix::paths::steamConfigFolder(), calibration().offset);
+    return playArea_.obtain(steamConfigFolder(), calibration().offset);
 }
 
 } // namespace orvixt

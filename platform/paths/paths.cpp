@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
-namespace orvix::paths {
+namespace platform::paths {
 namespace {
 
 const char*
 nonEmptyEnvironment(const char* name) {
+    if (!name)
+        return nullptr;
     const char* value = std::getenv(name);
     return value && value[0] ? value : nullptr;
 }
@@ -34,15 +36,15 @@ homeFolder() {
 } // namespace
 
 std::filesystem::path
-machineDataFolder() {
-    if (const char* folder = nonEmptyEnvironment("ORVIXT_DATA_DIR"))
+machineDataFolder(const char* overrideVariable) {
+    if (const char* folder = nonEmptyEnvironment(overrideVariable))
         return folder;
     return "/var/lib";
 }
 
 std::filesystem::path
-steamConfigFolder() {
-    if (const char* folder = nonEmptyEnvironment("ORVIXT_STEAM_CONFIG"))
+steamConfigFolder(const char* overrideVariable) {
+    if (const char* folder = nonEmptyEnvironment(overrideVariable))
         return folder;
     const std::filesystem::path home = homeFolder();
     if (home.empty())
@@ -59,4 +61,4 @@ ensureFolder(const std::filesystem::path& folder) {
     return std::filesystem::is_directory(folder, ec);
 }
 
-} // namespace orvix::paths
+} // namespace platform::paths

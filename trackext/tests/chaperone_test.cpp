@@ -87,11 +87,18 @@ TEST(ChaperoneScan, FilesWithoutWallsOrWithUnusableNumbers) {
     for (const char* text : unusable)
         EXPECT_THROW(scanChaperone(text), ChaperoneError) << text;
 
-    // Extra components and trailing text after a number are tolerated as the text-to-float reading does.
-    const auto lenient = scanChaperone(R"({ "collision_bounds" : [ [ [ 1, 2, 3, 4 ], [ 5m, 6, 7 ] ] ] })");
-    ASSERT_EQ(lenient.corners.size(), 2u);
-    EXPECT_FLOAT_EQ(lenient.corners[0].z, 4.0f);
+    // Trailing text after a number is tolerated as the text-to-float reading does; numbers after
+    // the third of a triple are read but dropped, also the last one before the closing bracket.
+    const auto lenient = scanChaperone(R"({ "collision_bounds" : [ [ [ 1, 2, 3, 4 ], [ 5m, 6, 7 ],
+        [ 1, 2, 3, 4, 5, 6, 7 ] ] ], "standing" : { "translation" : [ 0.5, 0.25, 2, 9 ] } })");
+    ASSERT_EQ(lenient.corners.size(), 3u);
+    EXPECT_FLOAT_EQ(lenient.corners[0].z, 3.0f);
     EXPECT_FLOAT_EQ(lenient.corners[1].x, 5.0f);
+    EXPECT_EQ(lenient.corners[2].x, 1.0f);
+    EXPECT_EQ(lenient.corners[2].y, 2.0f);
+    EXPECT_EQ(lenient.corners[2].z, 3.0f);
+    EXPECT_EQ(lenient.standing.z, 2.0f);
+    EXPECT_THROW(scanChaperone(R"({ "collision_bounds" : [ [ [ 1, 2, 3, x ] ] ] })"), ChaperoneError);
 }
 
 TEST(ChaperoneScan, MutatedFilesNeverCrashAndGiveFiniteCorners) {
