@@ -6,6 +6,7 @@
 #include "tethra.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -174,11 +176,41 @@ watch(double seconds) {
     return 0;
 }
 
+// A device id as the user typed it: a whole decimal number an int holds. atoi would wrap
+// 99999999999999 into some other port's id and quietly talk to the wrong headset.
+bool
+parseDeviceId(const char* text, int& id) {
+    const std::string_view digits = text;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    return !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
+}
+
+// An id argument that deviceIdsValid() already accepted.
+int
+deviceIdArgument(const char* text) {
+    int id = 0;
+    parseDeviceId(text, id);
+    return id;
+}
+
 std::vector<int>
 selected(int argc, char** argv, int index) {
     if (argc > index)
-        return {std::atoi(argv[index])};
+        return {deviceIdArgument(argv[index])};
     return headsets();
+}
+
+// Checks the device id arguments of a command before the link starts.
+bool
+deviceIdsValid(const std::string& command, int argc, char** argv) {
+    const bool takesId = command == "ident" || command == "imu" || command == "send";
+    if (!takesId || argc <= 2)
+        return true;
+    int id = 0;
+    if (parseDeviceId(argv[2], id))
+        return true;
+    std::fprintf(stderr, "tethra: not a device id: %s\n", argv[2]);
+    return false;
 }
 
 } // namespace
@@ -189,6 +221,10 @@ main(int argc, char** argv) {
     if (command == "-h" || command == "--help") {
         std::printf("%s", kUsage);
         return 0;
+    }
+    if (!deviceIdsValid(command, argc, argv)) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
     }
     std::signal(SIGINT, [](int) { gStop = true; });
     std::signal(SIGTERM, [](int) { gStop = true; });
@@ -202,7 +238,7 @@ main(int argc, char** argv) {
         const double seconds = argc > 3 ? std::atof(argv[3]) : 3.0;
         rc = imu(selected(argc, argv, 2), seconds);
     } else if (command == "send" && argc > 3)
-        rc = send(std::atoi(argv[2]), argv[3]);
+        rc = send(deviceIdArgument(argv[2]), argv[3]);
     else if (command == "watch") {
         list();
         rc = watch(argc > 2 ? std::atof(argv[2]) : -1);
