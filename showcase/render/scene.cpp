@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -57,9 +59,19 @@ ReadNumber(const json& value, const std::string& where) {
     return number;
 }
 
+// A number the float fields hold: converting a double beyond the float range is undefined.
+float
+ReadFloatNumber(const json& value, const std::string& where) {
+    const double number = ReadNumber(value, where);
+    if (std::fabs(number) > std::numeric_limits<float>::max()) {
+        Fail(where, "is beyond the range of a float");
+    }
+    return static_cast<float>(number);
+}
+
 float
 ReadFloat(const json& object, const char* key, float fallback, const std::string& where) {
-    return object.contains(key) ? static_cast<float>(ReadNumber(object.at(key), Join(where, key))) : fallback;
+    return object.contains(key) ? ReadFloatNumber(object.at(key), Join(where, key)) : fallback;
 }
 
 int
@@ -67,10 +79,14 @@ ReadInt(const json& value, const std::string& where, int min, int max) {
     if (!value.is_number_integer()) {
         Fail(where, "must be an integer");
     }
-    const long long number = value.get<long long>();
-    if (number < min || number > max) {
-        Fail(where, "must be " + std::to_string(min) + " to " + std::to_string(max) + ", not " +
-                        std::to_string(number));
+    // A huge unsigned value would wrap on its way to a signed type: it is refused as it is held.
+    const bool huge =
+        value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    const std::int64_t number = huge ? 0 : value.get<std::int64_t>();
+    if (huge || number < min || number > max) {
+        Fail(where,
+             "must be " + std::to_string(min) + " to " + std::to_string(max) + ", not " + value.dump());
     }
     return static_cast<int>(number);
 }
@@ -98,7 +114,7 @@ ReadVec3(const json& object, const char* key, Vec3 fallback, const std::string& 
     }
     Vec3 result{};
     for (std::size_t i = 0; i < 3; ++i) {
-        result[i] = static_cast<float>(ReadNumber(value[i], path));
+        result[i] = ReadFloatNumber(value[i], path);
     }
     return result;
 }
@@ -107,9 +123,11 @@ ParamValue
 ReadParamValue(const EffectParam& param, const json& value, const std::string& where) {
     switch (param.form) {
     case ParamForm::Float:
-        return ParamValue::Float(static_cast<float>(ReadNumber(value, where)));
+        return ParamValue::Float(ReadFloatNumber(value, where));
     case ParamForm::Int:
-        return ParamValue::Int(ReadInt(value, where, -1000000, 1000000));
+        // Integer parameters are refused outside their own limits here, before any conversion.
+        return ParamValue::Int(ReadInt(value, where, static_cast<int>(std::ceil(param.minValue)),
+                                       static_cast<int>(std::floor(param.maxValue))));
     case ParamForm::Bool:
         if (value.is_boolean()) {
             return ParamValue::Bool(value.get<bool>());
@@ -119,9 +137,8 @@ ReadParamValue(const EffectParam& param, const json& value, const std::string& w
         if (!value.is_array() || value.size() != 3) {
             Fail(where, "must be an array of three numbers");
         }
-        return ParamValue::Vector(static_cast<float>(ReadNumber(value[0], where)),
-                                  static_cast<float>(ReadNumber(value[1], where)),
-                                  static_cast<float>(ReadNumber(value[2], where)));
+        return ParamValue::Vector(ReadFloatNumber(value[0], where), ReadFloatNumber(value[1], where),
+                                  ReadFloatNumber(value[2], where));
     }
     }
     Fail(where, "has an unknown form");
@@ -195,7 +212,12 @@ ReadSource(const json& object, const std::string& where, const std::string& base
     if (!object.contains("file") || !object.at("file").is_string()) {
         Fail(where, "needs \"file\", the path of a WAV file");
     }
-    const std::filesystem::path file = object.at("file").get<std::string>();
+    const std::string& name = object.at("file").get_ref<const std::string&>();
+    // The file is opened by a C path, which would end at the first NUL and open another file.
+    if (name.find('\0') != std::string::npos) {
+        Fail(Join(where, "file"), "must not contain a NUL character");
+    }
+    const std::filesystem::path file = name;
     source.file = file.is_absolute() || baseDir.empty() ? file.string()
                                                         : (std::filesystem::path(baseDir) / file).string();
     source.position = ReadVec3(object, "position", source.position, where);

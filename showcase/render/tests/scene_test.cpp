@@ -64,6 +64,18 @@ TEST(SceneTest, BadEntriesAreNamed) {
          "slots[0].params.AL_CHORUS_RATE: is not a parameter of effect 7 (Echo)"},
         {R"({"slots": [{"index": 0, "effect": 5, "params": {"AL_CHORUS_WAVEFORM": 0.5}}]})",
          "slots[0].params.AL_CHORUS_WAVEFORM: must be an integer"},
+        // Integers are checked against their parameter's limits as written, before any conversion.
+        {R"({"slots": [{"index": 0, "effect": 5, "params": {"AL_CHORUS_PHASE": 18446744073709551615}}]})",
+         "slots[0].params.AL_CHORUS_PHASE: must be -180 to 180, not 18446744073709551615"},
+        {R"({"slots": [{"index": 0, "effect": 5, "params": {"AL_CHORUS_PHASE": 181}}]})",
+         "slots[0].params.AL_CHORUS_PHASE: must be -180 to 180, not 181"},
+        {R"({"slots": [{"index": 0, "effect": 5, "params": {"AL_CHORUS_PHASE": -181}}]})",
+         "slots[0].params.AL_CHORUS_PHASE: must be -180 to 180, not -181"},
+        {R"({"rate": 18446744073709551615})", "rate: must be 8000 to 192000, not 18446744073709551615"},
+        {R"({"sources": [{"file": "a.wav", "gain": 1e300}]})",
+         "sources[0].gain: is beyond the range of a float"},
+        {R"({"sources": [{"file": "tone.wav\u0000ignored"}]})",
+         "sources[0].file: must not contain a NUL character"},
         {R"({"slots": [{"index": 0, "effect": 1, "params": {"AL_EAXREVERB_REFLECTIONS_PAN": 1}}]})",
          "slots[0].params.AL_EAXREVERB_REFLECTIONS_PAN: must be an array of three numbers"},
         {R"({"slots": [{"index": 0, "effect": 1, "send_auto": 1}]})",
@@ -85,6 +97,19 @@ TEST(SceneTest, BadEntriesAreNamed) {
         EXPECT_FALSE(ParseScene(c.json, "", scene, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST(SceneTest, IntegerParametersAtTheirLimitsAreRead) {
+    Scene scene;
+    std::string error;
+    ASSERT_TRUE(ParseScene(
+        R"({"slots": [{"index": 0, "effect": 5, "params": {"AL_CHORUS_PHASE": -180, "AL_CHORUS_WAVEFORM": 0}},
+                      {"index": 1, "effect": 9, "params": {"AL_FLANGER_PHASE": 180}}]})",
+        "", scene, error))
+        << error;
+    EXPECT_EQ(scene.slots[0].params[0].value.i, -180);
+    EXPECT_EQ(scene.slots[0].params[1].value.i, 0);
+    EXPECT_EQ(scene.slots[1].params[0].value.i, 180);
 }
 
 TEST(SceneTest, UnreadableSceneFileIsNamed) {
