@@ -1,6 +1,8 @@
 // JSON reading of the renderer's scene, with a path-naming error for every bad entry.
 #include "scene.h"
 
+#include "sonivale/preset_lookup.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -159,15 +161,57 @@ ReadListener(const json& object) {
     return listener;
 }
 
+std::string
+ResolvePath(const std::string& path, const std::string& baseDir) {
+    const std::filesystem::path file = path;
+    return file.is_absolute() || baseDir.empty() ? file.string()
+                                                 : (std::filesystem::path(baseDir) / file).string();
+}
+
+// A preset of an effect file: its effect type and its values as the slot's first parameters.
+void
+ReadSlotPreset(const json& object, const std::string& where, const std::string& baseDir, SceneSlot& slot) {
+    CheckKeys(object, where, {"file", "name"});
+    if (!object.contains("file") || !object.at("file").is_string() || !object.contains("name") ||
+        !object.at("name").is_string()) {
+        Fail(where, "needs \"file\", an effect file, and \"name\", the preset's path in it");
+    }
+    const std::string& file = object.at("file").get_ref<const std::string&>();
+    if (file.find('\0') != std::string::npos) {
+        Fail(Join(where, "file"), "must not contain a NUL character");
+    }
+    PresetValues preset;
+    std::string error;
+    if (!LoadPresetValues(ResolvePath(file, baseDir), object.at("name").get<std::string>(), preset, error)) {
+        Fail(where, error);
+    }
+    const EffectTypeInfo* info = FindEffectType(static_cast<int>(preset.type));
+    slot.effect = static_cast<int>(preset.type);
+    for (std::size_t i = 0; i < info->params.size(); ++i) {
+        slot.params.push_back({&info->params[i], preset.values[i]});
+    }
+}
+
 SceneSlot
-ReadSlot(const json& object, const std::string& where) {
-    CheckKeys(object, where, {"index", "effect", "gain", "send_auto", "params"});
+ReadSlot(const json& object, const std::string& where, const std::string& baseDir) {
+    CheckKeys(object, where, {"index", "effect", "gain", "send_auto", "preset", "params"});
     SceneSlot slot;
-    if (!object.contains("index") || !object.contains("effect")) {
-        Fail(where, "needs \"index\" and \"effect\"");
+    if (!object.contains("index") || (!object.contains("effect") && !object.contains("preset"))) {
+        Fail(where, "needs \"index\" and \"effect\" or \"preset\"");
     }
     slot.index = ReadInt(object.at("index"), Join(where, "index"), 0, 3);
-    slot.effect = ReadInt(object.at("effect"), Join(where, "effect"), 0, kEffectTypeCount - 1);
+    if (object.contains("preset")) {
+        ReadSlotPreset(object.at("preset"), Join(where, "preset"), baseDir, slot);
+    }
+    if (object.contains("effect")) {
+        const int effect = ReadInt(object.at("effect"), Join(where, "effect"), 0, kEffectTypeCount - 1);
+        if (object.contains("preset") && effect != slot.effect) {
+            Fail(Join(where, "effect"), "is " + std::to_string(effect) + ", the preset is of effect " +
+                                            std::to_string(slot.effect) + " (" +
+                                            FindEffectType(slot.effect)->listName + ")");
+        }
+        slot.effect = effect;
+    }
     slot.gain = ReadFloat(object, "gain", slot.gain, where);
     slot.sendAuto = ReadBool(object, "send_auto", slot.sendAuto, where);
     if (object.contains("params")) {
@@ -280,7 +324,7 @@ ReadScene(const json& root, const std::string& baseDir, Scene& scene) {
         }
         for (std::size_t i = 0; i < slots.size(); ++i) {
             const std::string where = "slots[" + std::to_string(i) + "]";
-            scene.slots.push_back(ReadSlot(slots[i], where));
+            scene.slots.push_back(ReadSlot(slots[i], where, baseDir));
             if (!slotIndexes.insert(scene.slots.back().index).second) {
                 Fail(where, "slot index " + std::to_string(scene.slots.back().index) + " is given twice");
             }

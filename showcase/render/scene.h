@@ -31,7 +31,8 @@ struct SceneSlot {
     int effect = 0; // the program's effect type 0 to 13
     float gain = 1.0f;
     bool sendAuto = true;
-    std::vector<SceneParam> params; // written in file order after the effect is loaded
+    // Written in order after the effect is loaded: a preset's values first, then the scene's own.
+    std::vector<SceneParam> params;
 };
 
 struct SceneSend {

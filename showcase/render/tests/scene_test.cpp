@@ -2,9 +2,15 @@
 #include "scene.h"
 #include "scene_renderer.h"
 
+#include "sonivale/preset_effects.h"
+#include "sonivale/preset_file.h"
+#include "sonivale/preset_slot.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace sonivale {
 namespace {
@@ -117,6 +123,70 @@ TEST(SceneTest, UnreadableSceneFileIsNamed) {
     std::string error;
     EXPECT_FALSE(LoadScene("/nonexistent/scene.json", scene, error));
     EXPECT_EQ(error, "cannot read scene file '/nonexistent/scene.json'");
+}
+
+// A bank with one echo preset (delay 0.2, feedback 0.3) in a group, written next to the scene.
+class ScenePresetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("sonivale-scene-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        std::unique_ptr<ChunkNode> root = NewPresetTree();
+        ChunkNode& echo = *root->Children()[6];
+        ChunkNode& group = *CreatePresetGroup(&echo).node;
+        group.SetName(u"Rooms");
+        EffectValues values;
+        for (const EffectParam& p : FindEffectType(static_cast<int>(EffectType::Echo))->params) {
+            values.push_back(DefaultParamValue(p));
+        }
+        values[0] = ParamValue::Float(0.2f);
+        values[3] = ParamValue::Float(0.3f);
+        auto preset = std::make_unique<ChunkNode>(ChunkKind::Preset);
+        preset->SetName(u"Hall");
+        preset->data = EncodePresetBlock(EffectType::Echo, values);
+        group.AppendChild(std::move(preset));
+        std::string error;
+        ASSERT_TRUE(WritePresetFile(*root, (dir / "bank.efx").string(), error)) << error;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(ScenePresetTest, APresetSetsTheEffectAndItsValuesBeforeTheScenesOwn) {
+    Scene scene;
+    std::string error;
+    ASSERT_TRUE(
+        ParseScene(R"({"slots": [{"index": 0, "preset": {"file": "bank.efx", "name": "Echo/Rooms/Hall"},
+                                          "params": {"AL_ECHO_FEEDBACK": 0.1}}]})",
+                   dir.string(), scene, error))
+        << error;
+    const SceneSlot& slot = scene.slots.at(0);
+    EXPECT_EQ(slot.effect, static_cast<int>(EffectType::Echo));
+    ASSERT_EQ(slot.params.size(), 6u);
+    EXPECT_STREQ(slot.params[0].param->name, "AL_ECHO_DELAY");
+    EXPECT_FLOAT_EQ(slot.params[0].value.f[0], 0.2f);
+    EXPECT_FLOAT_EQ(slot.params[3].value.f[0], 0.3f);
+    EXPECT_STREQ(slot.params[5].param->name, "AL_ECHO_FEEDBACK");
+    EXPECT_FLOAT_EQ(slot.params[5].value.f[0], 0.1f);
+
+    struct Case {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"slots": [{"index": 0, "preset": {"file": "none.efx", "name": "Echo/Rooms/Hall"}}]})",
+         "slots[0].preset: cannot open"},
+        {R"({"slots": [{"index": 0, "preset": {"file": "bank.efx", "name": "Echo/Rooms"}}]})",
+         "bank.efx: no preset 'Echo/Rooms'"},
+        {R"({"slots": [{"index": 0, "preset": {"file": "bank.efx"}}]})", "slots[0].preset: needs \"file\""},
+        {R"({"slots": [{"index": 0, "effect": 5, "preset": {"file": "bank.efx", "name": "Echo/Rooms/Hall"}}]})",
+         "slots[0].effect: is 5, the preset is of effect 7 (Echo)"},
+    };
+    for (const Case& c : cases) {
+        Scene bad;
+        EXPECT_FALSE(ParseScene(c.json, dir.string(), bad, error)) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 } // namespace
