@@ -169,6 +169,11 @@ TEST(DisplaySetFile, HostileTextGivesAClearErrorAndNoOutputs) {
         return text;
     };
 
+    // A 1 and 400 zeros, built in place: `"1" + std::string(400, '0')` inserts at the front of a
+    // temporary, which GCC 12 at -O3 wrongly reports as an overlapping copy (-Werror=restrict).
+    std::string hugeNumber(401, '0');
+    hugeNumber[0] = '1';
+
     const std::pair<std::string, std::string> cases[] = {
         {"", "not valid JSON: "},
         {"{", "not valid JSON: "},
@@ -181,7 +186,7 @@ TEST(DisplaySetFile, HostileTextGivesAClearErrorAndNoOutputs) {
         {twice.dump(), "outputs[1].device: \"\\\\.\\DISPLAY2\" is listed twice"},
         {deep, "outputs[0]: must be an object"},
         {withTarget("99999999999999999999999"), "outputs[0].target: must be an integer from 0 to 4294967295"},
-        {withTarget("1" + std::string(400, '0')), "not valid JSON: "},
+        {withTarget(hugeNumber), "not valid JSON: "},
     };
     for (const auto& [text, error] : cases) {
         const auto read = pd::parseDisplaySet(text);
