@@ -28,6 +28,14 @@
 
 #define TETHRA_API __attribute__((visibility("default")))
 
+/* No export lets an exception out: a failure inside is a line on standard error
+ * (see TETHRA_LOG in the README) and the export's failure result. */
+#ifdef __cplusplus
+#define TETHRA_NOEXCEPT noexcept
+#else
+#define TETHRA_NOEXCEPT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -41,34 +49,37 @@ typedef struct vid_pid_pair_t {
 } vid_pid_pair_t;
 
 /* Starts the library with only the message, connected and disconnected callbacks.
- * Blocks for the first discovery pass. A second Init while started does nothing. */
+ * Blocks for the first discovery pass. A second Init while started does nothing.
+ * When the library cannot start (its scan thread cannot be created), it says so
+ * on standard error and stays stopped; a later Init may try again. */
 TETHRA_API void Init(const vid_pid_pair_t* pairs,
                      size_t count,
                      void (*message)(int, const char*),
                      void (*connected)(int),
-                     void (*disconnected)(int));
+                     void (*disconnected)(int)) TETHRA_NOEXCEPT;
 
 /* Stops the scan thread and closes every device; pending requests end as closed.
  * Does nothing when not started. Returns within about one second. */
-TETHRA_API void Deinit(void);
+TETHRA_API void Deinit(void) TETHRA_NOEXCEPT;
 
 /* Writes up to capacity device ids in ascending order and returns the number of
  * registered devices, which may exceed capacity. */
-TETHRA_API size_t GetIds(int* ids, size_t capacity);
+TETHRA_API size_t GetIds(int* ids, size_t capacity) TETHRA_NOEXCEPT;
 
 /* Sends cmd unchanged (it carries its own line feed) and waits for the reply
  * named like the command's first word, or timeoutMs. When the device took the
  * request and responseLen is not 0, copies at most responseLen characters of
  * the reply line and a NUL after them: response must hold responseLen + 1 bytes.
  * Returns true only for a reply containing "OK". */
-TETHRA_API bool SendCmd(int id, const char* cmd, char* response, size_t responseLen, int timeoutMs);
+TETHRA_API bool
+SendCmd(int id, const char* cmd, char* response, size_t responseLen, int timeoutMs) TETHRA_NOEXCEPT;
 
 /* Formats "you gave me number: %d, string: %s" into out (outLen bytes with the
  * terminator); true when the whole text fitted. */
-TETHRA_API bool Test(unsigned number, const char* text, char* out, size_t outLen);
+TETHRA_API bool Test(unsigned number, const char* text, char* out, size_t outLen) TETHRA_NOEXCEPT;
 
 /* Returns a + b. */
-TETHRA_API int TestSimple(int a, int b);
+TETHRA_API int TestSimple(int a, int b) TETHRA_NOEXCEPT;
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -127,7 +138,8 @@ using IpdCallback = void (*)(int id, int left, int right, int focus);
 /* Starts the library: runs one discovery pass on the calling thread (devices it
  * opens are not announced; read them with GetIds), then a scan thread that
  * repeats it every second and announces new devices through ConnectedCallback.
- * A second Init while started does nothing, whatever its arguments. */
+ * A second Init while started does nothing, whatever its arguments. When the
+ * library cannot start, it says so on standard error and stays stopped. */
 TETHRA_API void Init(const vid_pid_pair_t* pairs,
                      size_t count,
                      MessageCallback message,
@@ -135,27 +147,29 @@ TETHRA_API void Init(const vid_pid_pair_t* pairs,
                      ConnectedCallback connected,
                      DisconnectedCallback disconnected,
                      ImuCallback imu,
-                     IpdCallback ipd);
+                     IpdCallback ipd) noexcept;
 
 /* Appends the ids of all registered devices in ascending order. */
-TETHRA_API void GetIds(std::vector<int>& ids);
+TETHRA_API void GetIds(std::vector<int>& ids) noexcept;
 
 /* Text transaction; response is the whole reply line (name and terminator
  * included), empty after a time-out or a reply without "OK". */
-TETHRA_API bool
-SendCmd(int id, const std::string& cmd, std::string& response, const std::chrono::milliseconds& timeout);
+TETHRA_API bool SendCmd(int id,
+                        const std::string& cmd,
+                        std::string& response,
+                        const std::chrono::milliseconds& timeout) noexcept;
 
 /* "IDENT" transaction (5 s). Keys missing from the reply leave ident's fields as they were. */
-TETHRA_API bool GetIdent(int id, Ident& ident);
+TETHRA_API bool GetIdent(int id, Ident& ident) noexcept;
 
 /* "IPD" transaction (5 s). */
-TETHRA_API bool GetIpd(int id, Ipd& ipd);
+TETHRA_API bool GetIpd(int id, Ipd& ipd) noexcept;
 
 /* Switches the IMU stream (5 s). */
-TETHRA_API bool Imu(int id, bool enabled, bool reset, bool mag_enabled);
+TETHRA_API bool Imu(int id, bool enabled, bool reset, bool mag_enabled) noexcept;
 
 /* The steady-clock time of the last Init (the clock's zero before the first). */
-TETHRA_API const std::chrono::steady_clock::time_point& GetTimePoint();
+TETHRA_API const std::chrono::steady_clock::time_point& GetTimePoint() noexcept;
 
 } // namespace Tethra
 #endif /* __cplusplus */

@@ -1,13 +1,50 @@
-/* The exported interface: the namespace Tethra and the flat unmangled functions. */
+/*
+ * The exported interface: the namespace Tethra and the flat unmangled
+ * functions. Each is a thin forwarder to the manager through the one exception
+ * barrier: nothing thrown inside crosses into the host, and a failure is a line
+ * on the link's logger and the export's failure result.
+ */
 #include "tethra.h"
 
-#include "QuorvelixManager.h"
-#include "Transactions.h"
+#include "diagnostics.h"
+#include "orvix_common/abi_barrier.h"
+#include "quorvelix_manager.h"
+#include "transaction.h"
 
 #include <cstdio>
 #include <cstring>
 
-using tethra::TheManager;
+namespace {
+
+using tethra::libraryManager;
+
+void
+reportFailure(const char* exportName, const char* what) noexcept {
+    // Built without allocating: the failure may be an allocation that failed.
+    char text[512];
+    std::snprintf(text, sizeof text, "%s failed: %s", exportName, what);
+    tethra::diagnose(tethra::Diagnostic::ExportFailed, text);
+}
+
+template <typename Result, typename Body>
+Result
+guarded(const char* exportName, Result fallback, Body&& body) noexcept {
+    return orvix_common::guardedCall(exportName, reportFailure, fallback, std::forward<Body>(body));
+}
+
+template <typename Body>
+void
+guardedVoid(const char* exportName, Body&& body) noexcept {
+    orvix_common::guardedVoidCall(exportName, reportFailure, std::forward<Body>(body));
+}
+
+// Runs a transaction on a device; true only when the device took it and it ended with status 0.
+bool
+runTransaction(int id, Transaction::BaseTransaction& transaction) {
+    return libraryManager().Execute(id, transaction) && transaction.status == Transaction::StatusOk;
+}
+
+} // namespace
 
 namespace Tethra {
 
@@ -19,45 +56,58 @@ Init(const vid_pid_pair_t* pairs,
      ConnectedCallback connected,
      DisconnectedCallback disconnected,
      ImuCallback imu,
-     IpdCallback ipd) {
-    TheManager().Init(pairs, count, message, messageText, connected, disconnected, imu, ipd);
+     IpdCallback ipd) noexcept {
+    guardedVoid("Init", [&] {
+        libraryManager().Init(pairs, count, message, messageText, connected, disconnected, imu, ipd);
+    });
 }
 
 void
-GetIds(std::vector<int>& ids) {
-    TheManager().GetIds(ids);
+GetIds(std::vector<int>& ids) noexcept {
+    guardedVoid("GetIds", [&] { libraryManager().GetIds(ids); });
 }
 
 bool
-SendCmd(int id, const std::string& cmd, std::string& response, const std::chrono::milliseconds& timeout) {
-    Transaction::TextTransaction transaction(cmd, timeout);
-    if (!TheManager().Execute(id, transaction))
-        return false;
-    response = transaction.response;
-    return transaction.status == Transaction::StatusOk;
+SendCmd(int id,
+        const std::string& cmd,
+        std::string& response,
+        const std::chrono::milliseconds& timeout) noexcept {
+    return guarded("SendCmd", false, [&] {
+        Transaction::TextTransaction transaction(cmd, timeout);
+        if (!libraryManager().Execute(id, transaction))
+            return false;
+        response = transaction.response;
+        return transaction.status == Transaction::StatusOk;
+    });
 }
 
 bool
-GetIdent(int id, Ident& ident) {
-    Transaction::IdentTransaction transaction(ident);
-    return TheManager().Execute(id, transaction) && transaction.status == Transaction::StatusOk;
+GetIdent(int id, Ident& ident) noexcept {
+    return guarded("GetIdent", false, [&] {
+        Transaction::IdentTransaction transaction(ident);
+        return runTransaction(id, transaction);
+    });
 }
 
 bool
-GetIpd(int id, Ipd& ipd) {
-    Transaction::IpdTransaction transaction(ipd);
-    return TheManager().Execute(id, transaction) && transaction.status == Transaction::StatusOk;
+GetIpd(int id, Ipd& ipd) noexcept {
+    return guarded("GetIpd", false, [&] {
+        Transaction::IpdTransaction transaction(ipd);
+        return runTransaction(id, transaction);
+    });
 }
 
 bool
-Imu(int id, bool enabled, bool reset, bool mag_enabled) {
-    Transaction::ImuTransaction transaction(enabled, reset, mag_enabled);
-    return TheManager().Execute(id, transaction) && transaction.status == Transaction::StatusOk;
+Imu(int id, bool enabled, bool reset, bool mag_enabled) noexcept {
+    return guarded("Imu", false, [&] {
+        Transaction::ImuTransaction transaction(enabled, reset, mag_enabled);
+        return runTransaction(id, transaction);
+    });
 }
 
 const std::chrono::steady_clock::time_point&
-GetTimePoint() {
-    return TheManager().InitTime();
+GetTimePoint() noexcept {
+    return libraryManager().InitTime();
 }
 
 } // namespace Tethra
@@ -69,38 +119,42 @@ Init(const vid_pid_pair_t* pairs,
      size_t count,
      void (*message)(int, const char*),
      void (*connected)(int),
-     void (*disconnected)(int)) {
-    TheManager().Init(pairs, count, nullptr, message, connected, disconnected, nullptr, nullptr);
+     void (*disconnected)(int)) noexcept {
+    guardedVoid("Init", [&] {
+        libraryManager().Init(pairs, count, nullptr, message, connected, disconnected, nullptr, nullptr);
+    });
 }
 
 TETHRA_API void
-Deinit(void) {
-    TheManager().Deinit();
+Deinit(void) noexcept {
+    guardedVoid("Deinit", [] { libraryManager().Deinit(); });
 }
 
 TETHRA_API size_t
-GetIds(int* ids, size_t capacity) {
-    return TheManager().GetIds(ids, capacity);
+GetIds(int* ids, size_t capacity) noexcept {
+    return guarded("GetIds", size_t{0}, [&] { return libraryManager().GetIds(ids, capacity); });
 }
 
 TETHRA_API bool
-SendCmd(int id, const char* cmd, char* response, size_t responseLen, int timeoutMs) {
-    if (!cmd)
-        return false;
-    const std::string command(cmd);
-    Transaction::TextTransaction transaction(command, std::chrono::milliseconds(timeoutMs));
-    if (!TheManager().Execute(id, transaction))
-        return false;
-    if (response && responseLen != 0) {
-        const size_t length = std::min(responseLen, transaction.response.size());
-        std::memcpy(response, transaction.response.data(), length);
-        response[length] = '\0';
-    }
-    return transaction.status == Transaction::StatusOk;
+SendCmd(int id, const char* cmd, char* response, size_t responseLen, int timeoutMs) noexcept {
+    return guarded("SendCmd", false, [&] {
+        if (!cmd)
+            return false;
+        const std::string command(cmd);
+        Transaction::TextTransaction transaction(command, std::chrono::milliseconds(timeoutMs));
+        if (!libraryManager().Execute(id, transaction))
+            return false;
+        if (response && responseLen != 0) {
+            const size_t length = std::min(responseLen, transaction.response.size());
+            std::memcpy(response, transaction.response.data(), length);
+            response[length] = '\0';
+        }
+        return transaction.status == Transaction::StatusOk;
+    });
 }
 
 TETHRA_API bool
-Test(unsigned number, const char* text, char* out, size_t outLen) {
+Test(unsigned number, const char* text, char* out, size_t outLen) noexcept {
     if (!out && outLen != 0)
         return false;
     const int length = std::snprintf(out, outLen, "you gave me number: %d, string: %s",
@@ -109,7 +163,7 @@ Test(unsigned number, const char* text, char* out, size_t outLen) {
 }
 
 TETHRA_API int
-TestSimple(int a, int b) {
+TestSimple(int a, int b) noexcept {
     // Wraps like the two's-complement addition callers expect, without signed overflow.
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }

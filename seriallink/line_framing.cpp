@@ -1,8 +1,9 @@
-#include "LineFraming.h"
+#include "line_framing.h"
 
-#include "Diagnostics.h"
+#include "diagnostics.h"
 
 #include <cstring>
+#include <string>
 
 namespace tethra {
 
@@ -45,8 +46,7 @@ LineAssembler::take(std::string_view data) {
         return count;
     }
     if (line_.size() + count > limit_) {
-        writeDiagnostic("LineFraming.cpp", __LINE__,
-                        "line longer than " + std::to_string(limit_) + " bytes dropped");
+        diagnose(Diagnostic::LineTooLong, "line longer than " + std::to_string(limit_) + " bytes dropped");
         line_.clear();
         discarding_ = !feed;
         return count;

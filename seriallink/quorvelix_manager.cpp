@@ -1,10 +1,8 @@
-/* Device manager: discovery, the registry, the scan thread and transactions. */
-#include "QuorvelixManager.h"
+/* Device manager: the registry, the scan thread and transactions. */
+#include "quorvelix_manager.h"
 
-#include "Diagnostics.h"
+#include "diagnostics.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 
 #include <pthread.h>
@@ -14,54 +12,10 @@ namespace tethra {
 namespace {
 
 constexpr auto kScanInterval = std::chrono::seconds(1);
-constexpr size_t kInitialPortCapacity = 32;
-
-// Compares `expected` over its own length (at most 9 bytes, NUL-terminated) with text at `at`.
-bool
-startsWith(const std::string& text, size_t at, const char (&expected)[9]) {
-    const size_t length = strnlen(expected, sizeof expected);
-    return text.compare(at, length, expected, length) == 0;
-}
 
 } // namespace
 
-size_t
-FindPorts(const std::vector<platform::pnp::Entity>& entities,
-          const vid_pid_pair_t* pairs,
-          size_t pairCount,
-          int* ports,
-          size_t capacity,
-          std::vector<std::string>* paths) {
-    size_t count = 0;
-    if (paths)
-        paths->assign(capacity, std::string());
-    for (const platform::pnp::Entity& entity : entities) {
-        const size_t com = entity.name.find("(COM");
-        const size_t vid = entity.deviceId.find("VID_");
-        const size_t pid = entity.deviceId.find("PID_");
-        if (com == std::string::npos || vid == std::string::npos || pid == std::string::npos)
-            continue;
-        for (size_t p = 0; p < pairCount; ++p) {
-            if (!startsWith(entity.deviceId, vid, pairs[p].vid) ||
-                !startsWith(entity.deviceId, pid, pairs[p].pid))
-                continue;
-            ++count;
-            // The token between "(" and ")" is "COM<n>"; the number is read as atoi reads it.
-            const size_t tokenStart = com + 1;
-            const size_t tokenEnd = entity.name.find(')', tokenStart);
-            const std::string token = entity.name.substr(tokenStart, tokenEnd - tokenStart);
-            if (count <= capacity) {
-                ports[count - 1] = std::atoi(token.c_str() + 3);
-                if (paths)
-                    (*paths)[count - 1] = entity.path;
-            }
-            break;
-        }
-    }
-    return count;
-}
-
-QuorvelixManager::QuorvelixManager(EntityLister lister) : lister_(std::move(lister)) {
+QuorvelixManager::QuorvelixManager(EntityLister lister) : prober_(std::move(lister)) {
 }
 
 QuorvelixManager::~QuorvelixManager() {
@@ -85,13 +39,24 @@ QuorvelixManager::Init(const vid_pid_pair_t* pairs,
     disconnected_ = disconnected;
     initTime_ = std::chrono::steady_clock::now();
     pairs_.assign(pairs, pairs ? pairs + count : pairs);
-    // The first pass runs here; its devices are not announced (callers read them with GetIds).
-    Scan();
-    {
-        std::lock_guard scan(scanLock_);
-        running_ = true;
+    try {
+        // The first pass runs here; its devices are not announced (callers read them with GetIds).
+        Scan();
+        {
+            std::lock_guard scan(scanLock_);
+            running_ = true;
+        }
+        scanThread_ = std::thread([this] { ScanLoop(); });
+    } catch (...) {
+        // Leave nothing half started: no scan thread, no open device, and a later Init may try again.
+        {
+            std::lock_guard scan(scanLock_);
+            running_ = false;
+        }
+        CloseAllDevices();
+        initialised_.fetch_and(~1);
+        throw;
     }
-    scanThread_ = std::thread([this] { ScanLoop(); });
 }
 
 void
@@ -101,7 +66,13 @@ QuorvelixManager::ScanLoop() {
     while (running_) {
         scan.unlock();
         ReapRetired();
-        const std::vector<int> added = Scan();
+        std::vector<int> added;
+        try {
+            added = Scan();
+        } catch (const std::exception& error) {
+            // Discovery failing once (udev busy, memory short) must not end the scan thread.
+            diagnose(Diagnostic::ScanFailed, std::string("discovery failed: ") + error.what());
+        }
         scan.lock();
         for (size_t i = 0; i < added.size() && running_ && connected_; ++i) {
             scan.unlock();
@@ -115,17 +86,7 @@ QuorvelixManager::ScanLoop() {
 
 std::vector<int>
 QuorvelixManager::Scan() {
-    const std::vector<platform::pnp::Entity> entities = lister_();
-    std::vector<int> ports(kInitialPortCapacity, 0);
-    std::vector<std::string> paths;
-    size_t found = FindPorts(entities, pairs_.data(), pairs_.size(), ports.data(), ports.size(), &paths);
-    while (found > ports.size()) {
-        ports.assign(ports.size() * 2, 0);
-        found = FindPorts(entities, pairs_.data(), pairs_.size(), ports.data(), ports.size(), &paths);
-    }
-    ports.resize(found);
-    paths.resize(found);
-
+    const std::vector<FoundPort> ports = prober_.probe(pairs_);
     std::vector<size_t> fresh;
     {
         std::lock_guard registry(registryLock_);
@@ -137,18 +98,18 @@ QuorvelixManager::Scan() {
             return false;
         };
         for (size_t i = 0; i < ports.size(); ++i) {
-            if (!registry_.count(ports[i]) && !retiredHas(ports[i]))
+            if (!registry_.count(ports[i].id) && !retiredHas(ports[i].id))
                 fresh.push_back(i);
         }
     }
     std::vector<int> added;
     for (size_t i : fresh) {
-        const int id = ports[i];
+        const int id = ports[i].id;
         auto device = std::make_shared<QuorvelixDevice>(id, this);
         try {
-            device->Open(paths[i]);
+            device->Open(ports[i].node);
         } catch (const std::exception& error) {
-            writeDiagnostic("QuorvelixManager.cpp", 92, error.what());
+            diagnose(Diagnostic::PortOpenFailed, error.what());
             continue;
         }
         bool registered = false;
@@ -240,12 +201,18 @@ QuorvelixManager::Deinit() {
     if (scanThread_.joinable()) {
         if (scanThread_.get_id() == std::this_thread::get_id()) {
             // Called from ConnectedCallback: the scan thread ends by itself once the callback returns.
-            writeDiagnostic("QuorvelixManager.cpp", __LINE__, "Deinit called on the scan thread");
+            diagnose(Diagnostic::DeinitOnScanThread, "Deinit called on the scan thread");
             scanThread_.detach();
         } else {
             scanThread_.join();
         }
     }
+    CloseAllDevices();
+    initialised_.fetch_and(~1);
+}
+
+void
+QuorvelixManager::CloseAllDevices() {
     // Take every device out under the lock and close them after releasing it: a device failing
     // meanwhile must be able to take the lock in OnDeviceFailed, or closing it would never end.
     std::map<int, std::shared_ptr<QuorvelixDevice>> devices;
@@ -259,11 +226,10 @@ QuorvelixManager::Deinit() {
         entry.second->Close();
     for (auto& device : retired)
         device->Close();
-    initialised_.fetch_and(~1);
 }
 
 QuorvelixManager&
-TheManager() {
+libraryManager() {
     static QuorvelixManager manager;
     return manager;
 }

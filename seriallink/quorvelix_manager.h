@@ -1,6 +1,6 @@
 /*
- * The library-wide device manager: finds headset ports by USB vendor and
- * product id, opens a device for each, keeps them in a registry keyed by
+ * The library-wide device manager: asks its prober for headset ports, opens a
+ * device for each, keeps them in a registry keyed by
  * device id, rescans every second for new ports, retires devices whose I/O
  * fails, and runs transactions for the exported interface.
  *
@@ -11,14 +11,14 @@
  */
 #pragma once
 
-#include "QuorvelixDevice.h"
-#include "Transactions.h"
-#include "pnp.h"
+#include "port_prober.h"
+#include "quorvelix_device.h"
+#include "transaction.h"
 #include "tethra.h"
+#include "unsolicited_lines.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,24 +28,14 @@
 
 namespace tethra {
 
-/* Counts the entities whose Name contains "(COM" and whose PnPDeviceID matches one of the pairs, and
- * stores the port numbers of the first `capacity` of them in ports (and their nodes in paths, if
- * given). Returns the count, which may exceed capacity. */
-size_t FindPorts(const std::vector<platform::pnp::Entity>& entities,
-                 const vid_pid_pair_t* pairs,
-                 size_t pairCount,
-                 int* ports,
-                 size_t capacity,
-                 std::vector<std::string>* paths = nullptr);
-
 class QuorvelixManager {
 public:
-    using EntityLister = std::function<std::vector<platform::pnp::Entity>()>;
-
     /* The lister is asked on every scan; by default udev and TETHRA_PORTS. */
-    explicit QuorvelixManager(EntityLister lister = platform::pnp::listEntities);
+    explicit QuorvelixManager(EntityLister lister = listHeadsetPortEntities);
     ~QuorvelixManager();
 
+    /* Starts the link: a first scan on this thread, then the scan thread. A second Init does nothing.
+     * Throws when the first scan or the scan thread's start fails; the manager is then as before. */
     void Init(const vid_pid_pair_t* pairs,
               size_t count,
               Tethra::MessageCallback message,
@@ -72,8 +62,9 @@ private:
     std::vector<int> Scan();
     void ScanLoop();
     void ReapRetired();
+    void CloseAllDevices();
 
-    EntityLister lister_;
+    PortProber prober_;
     std::map<int, std::shared_ptr<QuorvelixDevice>> registry_;
     // Failed devices wait here until another thread joins their I/O thread.
     std::vector<std::shared_ptr<QuorvelixDevice>> retired_;
@@ -91,7 +82,7 @@ private:
     Tethra::DisconnectedCallback disconnected_ = nullptr;
 };
 
-/* The manager behind the exported functions, made when the library loads. */
-QuorvelixManager& TheManager();
+/* The one manager of the process, behind the exported functions; made on first use. */
+QuorvelixManager& libraryManager();
 
 } // namespace tethra

@@ -1,6 +1,5 @@
 /*
- * Request/response transactions of the headset protocol and the handler of
- * unsolicited lines.
+ * Request/response transactions of the headset protocol.
  *
  * A transaction lives in the frame of the API call that waits for it. It is
  * queued on a device, becomes the device's current transaction when its
@@ -17,27 +16,6 @@
 #include <chrono>
 #include <future>
 #include <string>
-#include <string_view>
-
-namespace tethra {
-
-/* The callbacks the unsolicited-line handler may call; any may be absent. */
-struct UnsolicitedCallbacks {
-    Tethra::MessageCallback message = nullptr;
-    Tethra::MessageTextCallback messageText = nullptr;
-    Tethra::ImuCallback imu = nullptr;
-    Tethra::IpdCallback ipd = nullptr;
-};
-
-/* Dispatches one unsolicited line: IMU samples and IPD changes to their callbacks, anything else
- * (or those without their callback) to the message callbacks. Bad payloads give a diagnostic. */
-void HandleUnsolicited(int id, const std::string& line, const UnsolicitedCallbacks& callbacks);
-
-/* Reads an IPD object ({"left_panel":{"ipd":n},"right_panel":{"ipd":n}[,"focus":{"ipd":n}]}) into out,
- * field by field. Throws std::exception on malformed JSON, a missing key or a wrong type. */
-void ParsePanelIpd(std::string_view json, Tethra::Ipd& out);
-
-} // namespace tethra
 
 namespace Transaction {
 
@@ -50,7 +28,8 @@ public:
     BaseTransaction(const BaseTransaction&) = delete;
     BaseTransaction& operator=(const BaseTransaction&) = delete;
 
-    /* Offers a reply line; true when it ended the transaction (its name matched the command). */
+    /* Offers a reply line; true when it ended the transaction (its whole name, ignoring case, is the
+     * command's name: the command's leading letters, digits and underscores). */
     bool ConsumeReply(const std::string& line);
     /* Ends the transaction with a status (1 closed, 2 timed out) and wakes the waiting thread. */
     void Finish(int finalStatus);

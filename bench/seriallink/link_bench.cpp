@@ -6,8 +6,9 @@
  *   (median and p99), against the same minimal reader, with a busy host thread;
  * - CPU time of the I/O thread of an idle connected headset over 10 s.
  */
-#include "QuorvelixManager.h"
 #include "headset_simulator.h"
+#include "pty.h"
+#include "quorvelix_manager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,9 +21,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sched.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -38,32 +37,6 @@ imuLine(uint32_t seq) {
            "\",\"y\":\"" + hmdsim::bitImage(0.39) + "\",\"z\":\"" + hmdsim::bitImage(0.02) +
            "\",\"seq\":" + std::to_string(seq) + ",\"t\":" + std::to_string(seq * 1000u) + "}}\r\n";
 }
-
-struct Pty {
-    int master = -1, slave = -1;
-    std::string path;
-    Pty() {
-        char name[128];
-        openpty(&master, &slave, name, nullptr, nullptr);
-        termios tio{};
-        tcgetattr(slave, &tio);
-        cfmakeraw(&tio);
-        tcsetattr(slave, TCSANOW, &tio);
-        path = name;
-    }
-    ~Pty() {
-        close(master);
-        close(slave);
-    }
-    void write(const std::string& bytes) const {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
-            if (n > 0)
-                done += static_cast<size_t>(n);
-        }
-    }
-};
 
 // What the sink saw: the arrival time of each sequence number.
 struct Sink {
@@ -121,11 +94,11 @@ minimalReader(int fd, Sink& sink, uint32_t expected) {
 template <typename Feed>
 std::unique_ptr<Sink>
 runWithDevice(uint32_t lines, Feed feed, Clock::duration& elapsed) {
-    Pty pty;
+    platform::serial::Pty pty;
     auto sink = std::make_unique<Sink>(lines);
     gSink = sink.get();
     tethra::QuorvelixManager manager([&] {
-        return std::vector<platform::pnp::Entity>{{"B (COM1)", "USB\\VID_1D6B&PID_0008\\B", pty.path}};
+        return std::vector<platform::pnp::Entity>{{"B (COM1)", "USB\\VID_1D6B&PID_0008\\B", pty.slavePath()}};
     });
     const vid_pid_pair_t pairs[] = {{"VID_1D6B", "PID_0008"}};
     manager.Init(pairs, 1, nullptr, nullptr, nullptr, nullptr, onImu, nullptr);
@@ -142,9 +115,9 @@ runWithDevice(uint32_t lines, Feed feed, Clock::duration& elapsed) {
 template <typename Feed>
 std::unique_ptr<Sink>
 runWithMinimalReader(uint32_t lines, Feed feed, Clock::duration& elapsed) {
-    Pty pty;
+    platform::serial::Pty pty;
     auto sink = std::make_unique<Sink>(lines);
-    const int reader = open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int reader = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     const auto start = Clock::now();
     std::thread writer([&] { feed(pty); });
     minimalReader(reader, *sink, lines);
@@ -290,7 +263,7 @@ main() {
     // alternating rounds so both see the same machine; the medians are compared.
     const uint32_t burstLines = 50000;
     const std::string all = burst(burstLines);
-    const auto feedAll = [&](const Pty& pty) { pty.write(all); };
+    const auto feedAll = [&](platform::serial::Pty& pty) { pty.writeAll(all); };
     std::vector<double> linkRates, baseRates;
     for (int round = 0; round < 5; ++round) {
         Clock::duration linkTime{}, baseTime{};

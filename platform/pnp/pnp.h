@@ -1,14 +1,16 @@
 /*
- * The list of Plug and Play entities that headset discovery reads: for each
- * serial port, a display name of the form "... (COM<n>)", a device id of the form
- * "USB\VID_xxxx&PID_xxxx\...", and the node to open for it.
+ * The Plug and Play entities that headset discovery reads: for each serial
+ * port, its texts in the shapes discovery matches ("... (COM<n>)" and
+ * "USB\VID_xxxx&PID_xxxx\..."), the same facts as typed fields, and the node to
+ * open.
  *
- * Two sources, both asked on every listing: USB serial ports from udev
- * (/dev/ttyACM<n> gives COM<n>), and the virtual ports named in TETHRA_PORTS
- * (for example a simulator's pty). Safe to call from any thread.
+ * Two sources: USB serial ports from udev (/dev/ttyACM<n> is port n), and
+ * virtual ports described by text (for example a simulator's pty). Safe to call
+ * from any thread.
  */
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,18 +20,18 @@ namespace platform::pnp {
 struct Entity {
     std::string name;     // "USB Serial Device (COM5)"
     std::string deviceId; // "USB\VID_1D6B&PID_0008\0001"
-    std::string path;     // the node to open, "/dev/ttyACM5"
+    std::string node;     // the device node to open, "/dev/ttyACM5"
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    int portNumber = -1; // the n of "(COM<n>)"
 };
-
-/* All entities of every source: udev first, then TETHRA_PORTS. */
-std::vector<Entity> listEntities();
 
 /* USB serial ports known to udev (those with a USB device parent named ttyACM<n>). */
 std::vector<Entity> listUdevSerialPorts();
 
-/* The virtual ports of a TETHRA_PORTS text: "<n>=<path>[@<VID>:<PID>]" entries separated by ';'.
- * Only ports whose path exists are reported, so removing the path unplugs the port.
- * Malformed entries are skipped with a diagnostic on the standard error stream. */
-std::vector<Entity> parseVirtualPorts(std::string_view text);
+/* The virtual ports of a text of "<n>=<path>[@<VID>:<PID>]" entries separated by ';' (vendor and
+ * product default to 1D6B:0008). Only ports whose path exists are reported, so removing the path
+ * unplugs the port. Malformed entries are skipped and, when malformed is given, appended to it. */
+std::vector<Entity> parseVirtualPorts(std::string_view text, std::vector<std::string>* malformed = nullptr);
 
 } // namespace platform::pnp

@@ -1,4 +1,4 @@
-/* USB serial ports from udev, in the text shapes discovery parses. */
+/* USB serial ports from udev, in the text shapes discovery parses and as typed fields. */
 #include "pnp.h"
 
 #include <cctype>
@@ -38,6 +38,17 @@ acmNumber(const char* sysname) {
     return ec == std::errc() && end == name.data() + name.size() ? number : -1;
 }
 
+// A sysfs id attribute ("1d6b") as a number; 0 when it is not one to four hex digits.
+uint16_t
+hexId(const char* text) {
+    const std::string_view digits = text ? text : "";
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.size() > 4)
+        return 0;
+    return static_cast<uint16_t>(value);
+}
+
 } // namespace
 
 std::vector<Entity>
@@ -73,7 +84,10 @@ listUdevSerialPorts() {
                       std::to_string(number) + ")";
         entity.deviceId = "USB\\VID_" + upper(vendor) + "&PID_" + upper(product) + "\\" +
                           (serial && *serial ? upper(serial) : upper(udev_device_get_sysname(tty.get())));
-        entity.path = node;
+        entity.node = node;
+        entity.vendorId = hexId(vendor);
+        entity.productId = hexId(product);
+        entity.portNumber = number;
         entities.push_back(std::move(entity));
     }
     return entities;

@@ -1,11 +1,8 @@
-/* Virtual serial ports named in TETHRA_PORTS, reported in the same text shapes as USB ones. */
+/* Virtual serial ports described by text, reported in the same shapes as USB ones. */
 #include "pnp.h"
 
 #include <cctype>
 #include <charconv>
-#include <iostream>
-#include <mutex>
-#include <set>
 
 #include <sys/stat.h>
 
@@ -21,27 +18,22 @@ parseNumber(std::string_view text, int base, unsigned long& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// Four upper-case hex digits, as Windows spells ids.
+// One to four hex digits.
 bool
-parseUsbId(std::string_view text, std::string& out) {
+parseUsbId(std::string_view text, uint16_t& out) {
     unsigned long value = 0;
     if (text.size() > 4 || !parseNumber(text, 16, value))
         return false;
-    static const char digits[] = "0123456789ABCDEF";
-    out = {digits[(value >> 12) & 15], digits[(value >> 8) & 15], digits[(value >> 4) & 15],
-           digits[value & 15]};
+    out = static_cast<uint16_t>(value);
     return true;
 }
 
-// Scans run every second: say each bad entry once, not once a second.
-void
-warnOnce(std::string_view entry) {
-    static std::mutex mutex;
-    static std::set<std::string, std::less<>> warned;
-    std::lock_guard lock(mutex);
-    if (warned.insert(std::string(entry)).second)
-        std::cerr << "TETHRA_PORTS: ignoring malformed entry \"" << entry
-                  << "\" (expected <n>=<path>[@<VID>:<PID>])\n";
+// Four upper-case hex digits, as Windows spells ids.
+std::string
+usbIdText(uint16_t value) {
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[(value >> 12) & 15], digits[(value >> 8) & 15], digits[(value >> 4) & 15],
+            digits[value & 15]};
 }
 
 bool
@@ -52,33 +44,37 @@ parseEntry(std::string_view entry, Entity& out) {
         number > 0x7fffffff)
         return false;
     std::string_view path = entry.substr(equals + 1);
-    std::string vid = "1D6B", pid = "0008";
+    constexpr uint16_t kDefaultVendor = 0x1D6B, kDefaultProduct = 0x0008;
+    uint16_t vendor = kDefaultVendor, product = kDefaultProduct;
     // "@VID:PID" only counts when it parses, so a path may itself contain '@'.
     const size_t at = path.rfind('@');
     if (at != std::string_view::npos) {
         const std::string_view ids = path.substr(at + 1);
         const size_t colon = ids.find(':');
-        if (colon != std::string_view::npos && parseUsbId(ids.substr(0, colon), vid) &&
-            parseUsbId(ids.substr(colon + 1), pid))
+        if (colon != std::string_view::npos && parseUsbId(ids.substr(0, colon), vendor) &&
+            parseUsbId(ids.substr(colon + 1), product))
             path = path.substr(0, at);
         else {
-            vid = "1D6B";
-            pid = "0008";
+            vendor = kDefaultVendor;
+            product = kDefaultProduct;
         }
     }
     if (path.empty())
         return false;
     const std::string n = std::to_string(number);
     out.name = "Virtual serial port (COM" + n + ")";
-    out.deviceId = "USB\\VID_" + vid + "&PID_" + pid + "\\VIRTUAL" + n;
-    out.path = std::string(path);
+    out.deviceId = "USB\\VID_" + usbIdText(vendor) + "&PID_" + usbIdText(product) + "\\VIRTUAL" + n;
+    out.node = std::string(path);
+    out.vendorId = vendor;
+    out.productId = product;
+    out.portNumber = static_cast<int>(number);
     return true;
 }
 
 } // namespace
 
 std::vector<Entity>
-parseVirtualPorts(std::string_view text) {
+parseVirtualPorts(std::string_view text, std::vector<std::string>* malformed) {
     std::vector<Entity> entities;
     while (!text.empty()) {
         const size_t semicolon = text.find(';');
@@ -92,11 +88,12 @@ parseVirtualPorts(std::string_view text) {
             continue;
         Entity entity;
         if (!parseEntry(entry, entity)) {
-            warnOnce(entry);
+            if (malformed)
+                malformed->emplace_back(entry);
             continue;
         }
         struct stat info;
-        if (::stat(entity.path.c_str(), &info) == 0)
+        if (::stat(entity.node.c_str(), &info) == 0)
             entities.push_back(std::move(entity));
     }
     return entities;

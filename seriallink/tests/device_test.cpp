@@ -1,7 +1,7 @@
 /* One device on a real pty: opening, keepalive, transactions, deadlines and closing. */
-#include "QuorvelixDevice.h"
-#include "QuorvelixManager.h"
-#include "pty_peer.h"
+#include "pty.h"
+#include "quorvelix_device.h"
+#include "quorvelix_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +34,13 @@ protected:
         gDisconnected = -1;
         manager.Init(nullptr, 0, nullptr, countMessage, nullptr, noteDisconnected, nullptr, nullptr);
         device = std::make_unique<tethra::QuorvelixDevice>(4, &manager);
-        device->Open(peer.path());
+        device->Open(peer.slavePath());
     }
     ~DeviceTest() override {
         device.reset();
         manager.Deinit();
     }
-    PtyPeer peer;
+    platform::serial::Pty peer;
     tethra::QuorvelixManager manager;
     std::unique_ptr<tethra::QuorvelixDevice> device;
 };
@@ -67,7 +67,7 @@ TEST_F(DeviceTest, ReceivedBytesPostponeTheKeepalive) {
     ASSERT_EQ(peer.readLine(), "\n"); // the first keepalive
     std::string written;
     for (int i = 0; i < 5; ++i) {
-        peer.write("x"); // no line feed: it stays in the line buffer
+        peer.writeAll("x"); // no line feed: it stays in the line buffer
         written += peer.readFor(300ms);
     }
     EXPECT_EQ(written, "");
@@ -93,7 +93,7 @@ TEST_F(DeviceTest, ADeadlinePassingWhileBytesStreamInIsNoticed) {
     std::atomic<bool> streaming{true};
     std::thread noise([&] {
         while (streaming)
-            peer.write("[X] y\n");
+            peer.writeAll("[X] y\n");
     });
     const auto start = Clock::now();
     transaction.Wait();
@@ -107,14 +107,14 @@ TEST_F(DeviceTest, ADeadlinePassingWhileBytesStreamInIsNoticed) {
 
 TEST_F(DeviceTest, RepliesEndTheCurrentTransactionOnlyAndBadRepliesEndItAtOnce) {
     // A reply with nothing waiting for it is dropped.
-    peer.write("[+IPD] OK {}\r\n");
+    peer.writeAll("[+IPD] OK {}\r\n");
     peer.readFor(100ms);
     const std::string command = "IPD\n";
     Transaction::TextTransaction transaction(command, 5s);
     const auto start = Clock::now();
     ASSERT_TRUE(device->Enqueue(&transaction));
     EXPECT_EQ(peer.readLine(), "IPD\n");
-    peer.write("[STATUS] fine\r\n[+IPD] ERROR\r\n");
+    peer.writeAll("[STATUS] fine\r\n[+IPD] ERROR\r\n");
     transaction.Wait();
     EXPECT_EQ(transaction.status, Transaction::StatusBadReply);
     EXPECT_LT(Clock::now() - start, 2s);
@@ -140,15 +140,15 @@ TEST_F(DeviceTest, ClosingEndsEveryQueuedTransactionAsClosed) {
 }
 
 TEST(DeviceOpen, FailuresNameThePortAndTheSystemsReason) {
-    PtyPeer peer;
+    platform::serial::Pty peer;
     tethra::QuorvelixManager manager([] { return std::vector<platform::pnp::Entity>{}; });
     tethra::QuorvelixDevice first(1, &manager), second(1, &manager);
-    first.Open(peer.path());
+    first.Open(peer.slavePath());
     struct Case {
         std::string path;
         std::string message;
     } cases[] = {
-        {peer.path(), "cannot open port: " + peer.path() + ", reason: Device or resource busy"},
+        {peer.slavePath(), "cannot open port: " + peer.slavePath() + ", reason: Device or resource busy"},
         {"/nonexistent/tty", "cannot open port: /nonexistent/tty, reason: No such file or directory"},
         {"/dev/null", "cannot BuildCommDCB port: /dev/null, reason: Inappropriate ioctl for device"},
     };

@@ -1,6 +1,8 @@
 /* Discovery: matching Plug and Play entities against vendor/product pairs, and TETHRA_PORTS. */
-#include "QuorvelixManager.h"
+#include "log.h"
+#include "orvix_testing/log_capture.h"
 #include "pnp.h"
+#include "port_prober.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,12 @@ TEST(FindPorts, MatchesNameAndIdsAndReadsThePortNumber) {
     EXPECT_EQ(ports[2], 7);
     EXPECT_EQ(paths[0], "/dev/a");
     EXPECT_EQ(paths[2], "/dev/g");
+    // The prober gives the same ports with their nodes.
+    const auto found =
+        tethra::PortProber([&] { return entities; }).probe({std::begin(kPairs), std::end(kPairs)});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[1].id, 3);
+    EXPECT_EQ(found[1].node, "/dev/b");
 }
 
 TEST(FindPorts, CountsBeyondCapacityWithoutStoring) {
@@ -51,21 +59,33 @@ TEST(VirtualPorts, ReportsExistingPathsInTheUsbTextShapes) {
     const std::string path = file;
     const std::string withAt = path + "@notids"; // "@notids" is no vendor:product pair: part of the path
     std::fclose(std::fopen(withAt.c_str(), "w"));
-    testing::internal::CaptureStderr();
-    const auto entities = platform::pnp::parseVirtualPorts(" 5=" + path + " ; 6=" + path +
-                                                           "@abcd:1 ;7=/missing/port;bad;x=/a;9=" + withAt);
-    const std::string err = testing::internal::GetCapturedStderr();
+    std::vector<std::string> malformed;
+    const auto entities = platform::pnp::parseVirtualPorts(
+        " 5=" + path + " ; 6=" + path + "@abcd:1 ;7=/missing/port;bad;x=/a;9=" + withAt, &malformed);
     close(fd);
     unlink(file);
     unlink(withAt.c_str());
     ASSERT_EQ(entities.size(), 3u);
     EXPECT_EQ(entities[0].name, "Virtual serial port (COM5)");
     EXPECT_EQ(entities[0].deviceId, "USB\\VID_1D6B&PID_0008\\VIRTUAL5");
-    EXPECT_EQ(entities[0].path, path);
+    EXPECT_EQ(entities[0].node, path);
+    EXPECT_EQ(entities[0].portNumber, 5);
     EXPECT_EQ(entities[1].deviceId, "USB\\VID_ABCD&PID_0001\\VIRTUAL6");
-    EXPECT_EQ(entities[2].path, withAt);
-    EXPECT_NE(err.find("\"bad\""), std::string::npos);
-    EXPECT_NE(err.find("\"x=/a\""), std::string::npos);
+    EXPECT_EQ(entities[1].vendorId, 0xABCD);
+    EXPECT_EQ(entities[1].productId, 0x0001);
+    EXPECT_EQ(entities[2].node, withAt);
+    EXPECT_EQ(malformed, (std::vector<std::string>{"bad", "x=/a"}));
+}
+
+// TETHRA_PORTS is read at every scan; each malformed entry is reported once, not once a second.
+TEST(VirtualPorts, MalformedEntriesOfTheEnvironmentAreReportedOnce) {
+    orvix_testing::LogCapture log(tethra::log());
+    setenv("TETHRA_PORTS", "5=/missing/port;not-an-entry", 1);
+    tethra::listHeadsetPortEntities();
+    tethra::listHeadsetPortEntities();
+    unsetenv("TETHRA_PORTS");
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"TETHRA_PORTS: ignoring malformed entry \"not-an-entry\" "
+                                                    "(expected <n>=<path>[@<VID>:<PID>])"});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 /* Line framing: which lines are unsolicited, replies or dropped, and how bytes become lines. */
-#include "LineFraming.h"
+#include "line_framing.h"
+#include "log.h"
+#include "orvix_testing/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +94,7 @@ TEST(Framing, BytesAfterALineFeedWaitForTheNextLine) {
 
 TEST(Framing, AnOversizedLineIsDroppedWholeAndTheNextLineSurvives) {
     LineAssembler assembler(16);
-    testing::internal::CaptureStderr();
+    orvix_testing::LogCapture log(tethra::log());
     assembler.take("[IMU] 0123456789"); // fills the line to its limit
     assembler.take("abcdef");           // too long now: dropped
     EXPECT_FALSE(assembler.complete());
@@ -100,8 +102,7 @@ TEST(Framing, AnOversizedLineIsDroppedWholeAndTheNextLineSurvives) {
     EXPECT_FALSE(assembler.complete());
     assembler.take("[A] x\n");
     EXPECT_EQ(assembler.line(), "[A] x\n");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("line longer than 16 bytes dropped"),
-              std::string::npos);
+    EXPECT_TRUE(log.containsText("line longer than 16 bytes dropped"));
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 /* The device manager with simulated headsets on ptys: discovery, hot-plug, transactions, start and stop. */
-#include "QuorvelixManager.h"
-#include "event_log.h"
 #include "headset_simulator.h"
+#include "log.h"
+#include "orvix_testing/event_log.h"
+#include "orvix_testing/log_capture.h"
+#include "orvix_testing/wait_for.h"
+#include "quorvelix_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -16,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 const vid_pid_pair_t kPairs[] = {{"VID_1D6B", "PID_0008"}, {"VID_1D6B", "PID_0009"}};
 
 // Hot-plug events, waited for with a limit.
-EventLog gEvents;
+orvix_testing::EventLog gEvents;
 
 void
 onConnected(int id) {
@@ -133,46 +137,62 @@ TEST_F(ManagerTest, TransactionsAndStreamsReachTheirCallers) {
     Transaction::ImuTransaction on(true, false, false);
     ASSERT_TRUE(manager.Execute(3, on));
     EXPECT_EQ(on.status, Transaction::StatusOk);
-    const auto start = Clock::now();
-    while (gImuSamples < 50 && Clock::now() - start < 3s)
-        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(orvix_testing::waitFor([] { return gImuSamples >= 50; }, 3s));
     EXPECT_GE(gImuSamples.load(), 50);
     sim.setIpd(4100, 4200);
     sim.sendIpdChange();
-    while (gIpdLeft != 4100 && Clock::now() - start < 3s)
-        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(orvix_testing::waitFor([] { return gIpdLeft == 4100; }, 3s));
     EXPECT_EQ(gIpdLeft.load(), 4100);
+    manager.Deinit();
+}
 
-    // Faults: no reply ends at the deadline, a reply under another name is ignored until then.
-    sim.inject(hmdsim::Fault::NoReply);
+// Each fault of the headset, one request after it: how the request ends and what the link says.
+TEST_F(ManagerTest, FaultsEndRequestsAsTheyShould) {
+    hmdsim::Simulator sim;
+    ports.plug(3, sim.openPty());
+    sim.start();
+    init();
     const std::string command = "IDENT\n";
-    Transaction::TextTransaction unanswered(command, 300ms);
-    ASSERT_TRUE(manager.Execute(3, unanswered));
-    EXPECT_EQ(unanswered.status, Transaction::StatusTimedOut);
-    sim.inject(hmdsim::Fault::WrongName);
-    testing::internal::CaptureStderr();
-    Transaction::TextTransaction misnamed(command, 300ms);
-    ASSERT_TRUE(manager.Execute(3, misnamed));
-    EXPECT_EQ(misnamed.status, Transaction::StatusTimedOut);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("resp: [+IPD] OK"), std::string::npos);
-
-    // Bytes trickling in one at a time still make whole lines.
-    sim.inject(hmdsim::Fault::Trickle);
-    Transaction::TextTransaction trickled(command, 5s);
-    ASSERT_TRUE(manager.Execute(3, trickled));
-    EXPECT_EQ(trickled.status, Transaction::StatusOk);
-    EXPECT_EQ(trickled.response.rfind("[+IDENT] OK {", 0), 0u);
+    const struct {
+        const char* name;
+        std::function<void()> inject;
+        std::chrono::milliseconds timeout;
+        int status;
+        const char* logText; // a diagnostic the request must leave, or nullptr
+    } cases[] = {
+        // No reply ends the request at its deadline.
+        {"no reply", [&] { sim.inject(hmdsim::Fault::NoReply); }, 300ms, Transaction::StatusTimedOut,
+         nullptr},
+        // A reply under another name is reported and ignored until the deadline.
+        {"wrong name", [&] { sim.inject(hmdsim::Fault::WrongName); }, 300ms, Transaction::StatusTimedOut,
+         "resp: [+IPD] OK"},
+        // A reply without "OK" ends the request at once as bad.
+        {"no OK", [&] { sim.inject(hmdsim::Fault::NoOk); }, 5s, Transaction::StatusBadReply, nullptr},
+        // Bytes trickling in one at a time still make whole lines.
+        {"trickle", [&] { sim.inject(hmdsim::Fault::Trickle); }, 5s, Transaction::StatusOk, nullptr},
+        // A line that never ends is dropped at the limit and the link goes on.
+        {"endless line",
+         [&] {
+             sim.clearFaults();
+             sim.inject(hmdsim::Fault::EndlessLine);
+             sim.sendRaw("\n");
+         },
+         5s, Transaction::StatusOk, "line longer than 65536 bytes dropped"},
+    };
+    for (const auto& c : cases) {
+        orvix_testing::LogCapture log(tethra::log());
+        c.inject();
+        Transaction::TextTransaction request(command, c.timeout);
+        ASSERT_TRUE(manager.Execute(3, request)) << c.name;
+        EXPECT_EQ(request.status, c.status) << c.name;
+        if (c.status == Transaction::StatusOk) {
+            EXPECT_EQ(request.response.rfind("[+IDENT] OK {", 0), 0u) << c.name << ": " << request.response;
+        }
+        if (c.logText) {
+            EXPECT_TRUE(log.containsText(c.logText)) << c.name;
+        }
+    }
     sim.clearFaults();
-
-    // A line that never ends is dropped at the limit and the link goes on.
-    testing::internal::CaptureStderr();
-    sim.inject(hmdsim::Fault::EndlessLine);
-    sim.sendRaw("\n");
-    Transaction::TextTransaction after(command, 5s);
-    ASSERT_TRUE(manager.Execute(3, after));
-    EXPECT_EQ(after.status, Transaction::StatusOk);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("line longer than 65536 bytes dropped"),
-              std::string::npos);
     manager.Deinit();
 }
 

@@ -1,5 +1,8 @@
 /* Transactions and unsolicited lines: reply matching, payload parsing and the callbacks. */
-#include "Transactions.h"
+#include "log.h"
+#include "orvix_testing/log_capture.h"
+#include "transaction.h"
+#include "unsolicited_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +14,15 @@ namespace {
 using Transaction::StatusBadReply;
 using Transaction::StatusOk;
 
+// The link's log lines written while action runs, each ended by a line feed as on standard error.
 std::string
 captured(const std::function<void()>& action) {
-    testing::internal::CaptureStderr();
+    orvix_testing::LogCapture log(tethra::log());
     action();
-    return testing::internal::GetCapturedStderr();
+    std::string text;
+    for (const std::string& line : log.lines())
+        text += line + "\n";
+    return text;
 }
 
 TEST(Transactions, ImuCommandIsCompactJsonWithSortedKeys) {
@@ -256,7 +263,7 @@ TEST(Unsolicited, MutatedLinesAreHandledSafely) {
     const tethra::UnsolicitedCallbacks callbacks{Recorder::message, Recorder::text, Recorder::imu,
                                                  Recorder::ipd};
     std::mt19937 random(7);
-    testing::internal::CaptureStderr();
+    orvix_testing::LogCapture log(tethra::log());
     for (int i = 0; i < 20000; ++i) {
         std::string line = seeds[random() % 3];
         const int edits = 1 + static_cast<int>(random() % 4);
@@ -284,7 +291,6 @@ TEST(Unsolicited, MutatedLinesAreHandledSafely) {
         Transaction::IpdTransaction ipdRequest(ipd);
         ipdRequest.ConsumeReply(line);
     }
-    testing::internal::GetCapturedStderr();
 }
 
 } // namespace

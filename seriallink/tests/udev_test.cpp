@@ -3,10 +3,10 @@
  * USB serial ports are found by vendor and product, opened through their
  * emulated node, and followed when they are removed and added again.
  */
-#include "QuorvelixManager.h"
-#include "event_log.h"
 #include "headset_simulator.h"
+#include "orvix_testing/event_log.h"
 #include "pnp.h"
+#include "quorvelix_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -119,10 +119,13 @@ TEST_F(UdevTest, ReportsUsbSerialPortsInTheEntityTextShapes) {
     const auto& headset = entities[0].name.find("COM5") != std::string::npos ? entities[0] : entities[1];
     EXPECT_EQ(headset.name, "Headset (COM5)");
     EXPECT_EQ(headset.deviceId, "USB\\VID_1D6B&PID_0008\\AB01");
-    EXPECT_EQ(headset.path, "/dev/ttyACM5");
+    EXPECT_EQ(headset.node, "/dev/ttyACM5");
+    EXPECT_EQ(headset.vendorId, 0x1D6B);
+    EXPECT_EQ(headset.productId, 0x0008);
+    EXPECT_EQ(headset.portNumber, 5);
 }
 
-EventLog gEvents;
+orvix_testing::EventLog gEvents;
 
 TEST_F(UdevTest, FindsOpensAndFollowsAHeadset) {
     const vid_pid_pair_t pairs[] = {{"VID_1D6B", "PID_0008"}};

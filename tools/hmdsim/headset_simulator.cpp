@@ -1,6 +1,8 @@
 /* The headset simulator's thread: command replies, the IMU stream, IPD changes and faults. */
 #include "headset_simulator.h"
 
+#include "pty.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -13,7 +15,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -37,15 +38,6 @@ constexpr double kPi = 3.14159265358979323846;
 std::string
 systemError(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
-}
-
-void
-makeRaw(int fd) {
-    termios tio{};
-    if (tcgetattr(fd, &tio) == 0) {
-        cfmakeraw(&tio);
-        tcsetattr(fd, TCSANOW, &tio);
-    }
 }
 
 json
@@ -111,27 +103,10 @@ struct Simulator::Impl {
     std::string openPty() {
         std::lock_guard lock(mutex);
         closePtyLocked();
-        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0)
-            throw std::runtime_error(systemError("posix_openpt"));
-        char name[128];
-        if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
-            const std::string error = systemError("pty setup");
-            ::close(master);
-            throw std::runtime_error(error);
-        }
-        const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (slave < 0) {
-            const std::string error = systemError("open pty slave");
-            ::close(master);
-            throw std::runtime_error(error);
-        }
-        // No echo and no line editing: the host sees exactly the bytes written here.
-        makeRaw(slave);
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        masterFd = master;
-        slaveFd = slave;
-        slavePath = name;
+        platform::serial::PtyEnds ends = platform::serial::openRawPty();
+        masterFd = ends.master;
+        slaveFd = ends.slave;
+        slavePath = std::move(ends.slavePath);
         relinkLocked();
         wake();
         return slavePath;
