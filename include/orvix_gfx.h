@@ -19,6 +19,8 @@
  *    uses a resource after such a call sees the result; rendering a thread has
  *    not yet published is not guaranteed visible elsewhere (call Flush).
  *  - Reference counts are atomic; Release may be called from any thread.
+ *  - Objects made by a device do not keep it alive: release the device after
+ *    them (its last Release also releases what its immediate context holds).
  *
  * Windows. An HWND is an X11 window id (cast to a pointer) on the server named
  * by $DISPLAY. A swap chain's back buffer is a texture of the requested size;
