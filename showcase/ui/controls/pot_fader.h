@@ -6,6 +6,7 @@
 #include "bridge/converters.h"
 #include "bridge/observables.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace sonivale {
@@ -84,7 +85,7 @@ public:
     ~CPot() override;
     QSize sizeHint() const override { return {44, 44}; }
     // The open pop-up fader, or null.
-    CPopupPotFaderFrame* GetPopup() const { return m_popup; }
+    CPopupPotFaderFrame* GetPopup() const { return m_popup.data(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,7 +94,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    CPopupPotFaderFrame* m_popup = nullptr;
+    // Parented to the knob's window (so it can stand beside the knob); either may go first.
+    QPointer<CPopupPotFaderFrame> m_popup;
     int m_pressY = 0;
     double m_pressPosition = 0.0;
 };

@@ -22,9 +22,11 @@ CPanPotPanel::~CPanPotPanel() {
     for (auto& observable : m_observables) {
         m_bridge.UnregisterObservable(observable.get());
     }
-    // The controls observe the observables: they go first.
-    const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
+    // The controls observe the observables: they go first. One at a time, since deleting one child
+    // may take others with it (a knob deletes its pop-up fader, which is a child of the window).
+    while (QWidget* child = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        delete child;
+    }
 }
 
 int
