@@ -64,6 +64,8 @@ struct ThreadContext {
             }
         }
         if (glXGetCurrentContext() == context) {
+            // Work this thread left unpublished must still reach the shared objects.
+            glFinish();
             glXMakeContextCurrent(display, None, None, nullptr);
         }
         glXDestroyContext(display, context);

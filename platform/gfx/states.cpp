@@ -54,7 +54,7 @@ stencilOperation(D3D11_STENCIL_OP op) {
     case D3D11_STENCIL_OP_DECR:
         return GL_DECR_WRAP;
     }
-    return 0;
+    return GL_INVALID_ENUM;
 }
 
 GLenum
@@ -80,8 +80,14 @@ blendFactor(D3D11_BLEND blend) {
         return GL_DST_COLOR;
     case D3D11_BLEND_INV_DEST_COLOR:
         return GL_ONE_MINUS_DST_COLOR;
+    case D3D11_BLEND_SRC_ALPHA_SAT:
+        return GL_SRC_ALPHA_SATURATE;
+    case D3D11_BLEND_BLEND_FACTOR:
+        return GL_CONSTANT_COLOR;
+    case D3D11_BLEND_INV_BLEND_FACTOR:
+        return GL_ONE_MINUS_CONSTANT_COLOR;
     }
-    return 0;
+    return GL_INVALID_ENUM;
 }
 
 GLenum
@@ -118,8 +124,9 @@ wrapMode(D3D11_TEXTURE_ADDRESS_MODE mode) {
 
 bool
 validStencilFace(const D3D11_DEPTH_STENCILOP_DESC& face) {
-    return stencilOperation(face.StencilFailOp) && stencilOperation(face.StencilDepthFailOp) &&
-           stencilOperation(face.StencilPassOp) && compareFunction(face.StencilFunc);
+    return stencilOperation(face.StencilFailOp) != GL_INVALID_ENUM &&
+           stencilOperation(face.StencilDepthFailOp) != GL_INVALID_ENUM &&
+           stencilOperation(face.StencilPassOp) != GL_INVALID_ENUM && compareFunction(face.StencilFunc);
 }
 
 } // namespace
@@ -326,9 +333,12 @@ Device::CreateBlendState(const D3D11_BLEND_DESC* pDesc, ID3D11BlendState** ppSta
         return E_INVALIDARG;
     }
     for (const auto& rt : pDesc->RenderTarget) {
-        if (rt.BlendEnable && (!blendFactor(rt.SrcBlend) || !blendFactor(rt.DestBlend) ||
-                               !blendFactor(rt.SrcBlendAlpha) || !blendFactor(rt.DestBlendAlpha) ||
-                               !blendOperation(rt.BlendOp) || !blendOperation(rt.BlendOpAlpha))) {
+        const bool factorsValid = blendFactor(rt.SrcBlend) != GL_INVALID_ENUM &&
+                                  blendFactor(rt.DestBlend) != GL_INVALID_ENUM &&
+                                  blendFactor(rt.SrcBlendAlpha) != GL_INVALID_ENUM &&
+                                  blendFactor(rt.DestBlendAlpha) != GL_INVALID_ENUM;
+        if (rt.BlendEnable &&
+            (!factorsValid || !blendOperation(rt.BlendOp) || !blendOperation(rt.BlendOpAlpha))) {
             ORVIX_GFX_FAIL("CreateBlendState", "invalid blend factor or operation");
             return E_INVALIDARG;
         }
