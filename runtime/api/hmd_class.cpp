@@ -1,12 +1,21 @@
 /*
- * HMDClass operations and the list of live objects.
+ * HMDClass operations and the list of live objects. Each operation is a host
+ * entry point like the exports, so it runs through the same barrier.
  */
 #include "api/hmd_class.h"
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <vector>
 
+#include "api/export_guard.h"
+#include "api/headsets.h"
+#include "api/out_param.h"
+#include "ipd/ipd.h"
+#include "orientation/orientation.h"
+#include "projection/projection.h"
+#include "render/outputs.h"
 #include "tracking/position_tracking.h"
 
 namespace orvix {
@@ -29,6 +38,14 @@ liveHMDObjects() {
     return gLive.size();
 }
 
+IHMD*
+newHeadsetObject(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= headsetCount()) {
+        return nullptr;
+    }
+    return new (std::nothrow) HMDClass(index);
+}
+
 HMDClass::HMDClass(int index) : index_(index) {
     std::lock_guard lock(gLiveMutex);
     gLive.push_back(this);
@@ -40,43 +57,42 @@ HMDClass::~HMDClass() {
 
 int
 HMDClass::initialize(unsigned openGL, void*, bool) {
-    openGL_ = openGL;
-    int status = 0;
-    initRender(index_, &status);
-    return status == 0 ? 0 : -1;
+    return guarded("IHMD::initialize", -1, [&] {
+        openGL_ = openGL;
+        int status = 0;
+        initRenderSlots(index_, &status);
+        return status == 0 ? 0 : -1;
+    });
+}
+
+void
+HMDClass::projections(float** left, float** right, float nearZ, float farZ) {
+    if (openGL_) {
+        if (left)
+            *left = newMatrix(glDefaultProjection(0, false, nearZ, farZ));
+        if (right)
+            *right = newMatrix(glDefaultProjection(0, true, nearZ, farZ));
+        return;
+    }
+    adjustLhPairAt(index_, 1.0f, nearZ);
+    put(left, lhPairMatrix(false));
+    put(right, lhPairMatrix(true));
 }
 
 void
 HMDClass::getProjectionMatrices(float** left, float** right, float nearZ, float farZ) {
-    if (openGL_) {
-        if (left)
-            *left = getGLProjectionMatrixNearFar(false, nearZ, farZ);
-        if (right)
-            *right = getGLProjectionMatrixNearFar(true, nearZ, farZ);
-        return;
-    }
-    adjustPerceivedSizeLHAt(index_, 1.0f, nearZ, farZ);
-    getProjMatrixLH(false, left);
-    getProjMatrixLH(true, right);
+    guardedVoid("IHMD::getProjectionMatrices", [&] { projections(left, right, nearZ, farZ); });
 }
 
 void
 HMDClass::getDefaultProjectionMatrices(float** left, float** right) {
-    if (openGL_) {
-        if (left)
-            *left = getGLProjectionMatrix(false);
-        if (right)
-            *right = getGLProjectionMatrix(true);
-        return;
-    }
-    adjustPerceivedSizeLHAt(index_, 1.0f, 0.03f, 1000.0f);
-    getProjMatrixLH(false, left);
-    getProjMatrixLH(true, right);
+    guardedVoid("IHMD::getDefaultProjectionMatrices",
+                [&] { projections(left, right, kDefaultNear, kDefaultFar); });
 }
 
 void
 HMDClass::drawLR(void* left, void* right) {
-    drawImageLR(index_, left, right);
+    guardedVoid("IHMD::drawLR", [&] { drawEyeImages(index_, left, right); });
 }
 
 void
@@ -85,38 +101,69 @@ HMDClass::reserved4(void*) {
 
 void
 HMDClass::shutdown() {
-    forget(this);
-    shutdownHmd(index_);
+    guardedVoid("IHMD::shutdown", [&] {
+        forget(this);
+        shutdownOutputs(index_);
+    });
 }
 
 void
 HMDClass::getIPD(float* left, float* right) {
-    getHMDIPDinM(index_, left, right);
+    guardedVoid("IHMD::getIPD", [&] {
+        const EyePair metres = ipdInMetres(index_);
+        put(left, metres.left);
+        put(right, metres.right);
+    });
 }
 
 void
 HMDClass::getOrientation(float* x, float* y, float* z, float* w) {
-    getHMDQuaternion(index_, x, y, z, w);
+    guardedVoid("IHMD::getOrientation", [&] {
+        Quaternion q;
+        if (headsetOrientation(index_, q)) {
+            put(x, q.x);
+            put(y, q.y);
+            put(z, q.z);
+            put(w, q.w);
+        }
+    });
 }
 
 int
 HMDClass::initPositionTracker(unsigned, unsigned) {
-    trackerArgument_ = 0;
-    return initHMDPositionTracker(index_, static_cast<int>(trackerArgument_));
+    return guarded("IHMD::initPositionTracker", -1, [&] {
+        trackerArgument_ = 0;
+        return startPositionTracking(index_, static_cast<int>(trackerArgument_));
+    });
 }
 
 void
 HMDClass::recenter() {
-    if (positionTrackerInitialized()) {
-        setHMDPositionCalibration();
-    } else {
-        resetHMDIMU(index_);
-    }
+    guardedVoid("IHMD::recenter", [&] {
+        if (positionTrackerInitialized()) {
+            recalibratePosition();
+        } else {
+            switchImu(index_, true, true);
+        }
+    });
 }
 
 void
 HMDClass::getPositionOrientation(float* x, float* y, float* z, float* qx, float* qy, float* qz, float* qw) {
-    getHMDPositionOrientation(index_, x, y, z, qx, qy, qz, qw);
+    guardedVoid("IHMD::getPositionOrientation", [&] {
+        tracking::Position p;
+        tracking::Orientation q;
+        if (!headsetPose(index_, p, q)) {
+            return;
+        }
+        put(x, p[0]);
+        put(y, p[1]);
+        put(z, p[2]);
+        put(qx, q[0]);
+        put(qy, q[1]);
+        put(qz, q[2]);
+        put(qw, q[3]);
+    });
 }
 
 void

@@ -1,6 +1,6 @@
 /*
  * HMDClass: the IHMD object of one headset index. It holds only the index and
- * forwards each operation to the flat exports. Live objects are kept in a list
+ * forwards each operation to the runtime's core, as the flat exports do. Live objects are kept in a list
  * until their shutdown operation or destruction.
  */
 #pragma once
@@ -32,10 +32,16 @@ public:
     void reserved11(bool unused) override;
 
 private:
+    /* Slot 1 and 2: OpenGL matrices, or the left-handed pair of this headset. */
+    void projections(float** left, float** right, float nearZ, float farZ);
+
     int32_t index_;
     uint32_t trackerArgument_ = 0;
     uint32_t openGL_ = 0; // non-zero: OpenGL matrices; zero: the left-handed pair
 };
+
+/* A new object for a registered index, or null (also when memory is exhausted). */
+IHMD* newHeadsetObject(int index);
 
 /* Number of HMDClass objects created and not yet shut down or destroyed. */
 size_t liveHMDObjects();

@@ -10,9 +10,11 @@
 
 namespace orvix {
 
-/* Registers a headset announced after initialisation (no identity, IPD or displays). */
+/* Registers a headset announced after initialisation, blank at first; the reconnect worker
+ * fills its identity, IPD and displays off this thread. */
 void onConnected(int deviceId);
-/* Removes the headset; the headsets behind it move down one index. */
+/* Removes the headset; the headsets behind it move down one index. Remembers whether its
+ * orientation stream was on, for its return. */
 void onDisconnected(int deviceId);
 /* Stores the sample as the latest one and calls the host's IMU callback. */
 void onImuSample(int deviceId,

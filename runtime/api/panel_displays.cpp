@@ -3,6 +3,10 @@
  */
 #include "api/panel_displays.h"
 
+#include <cstring>
+
+#include "api/registry.h"
+
 #ifdef ORVIX_HAVE_DISPLAY_LAYER
 #include "display/headset_displays.h"
 #endif
@@ -25,6 +29,19 @@ orientPanelDisplay([[maybe_unused]] const std::string& name, [[maybe_unused]] in
 #ifdef ORVIX_HAVE_DISPLAY_LAYER
     display::orientDisplayForPanel(name, panelOrientationCode);
 #endif
+}
+
+bool
+headsetMonitors(int index, char* left, char* right) {
+    return Registry::instance().withRecord(index, [&](const HMDRecord& record, int) {
+        // The record's names are NUL-terminated within their 32 bytes.
+        if (left) {
+            std::memcpy(left, record.leftDisplay, sizeof record.leftDisplay);
+        }
+        if (right) {
+            std::memcpy(right, record.rightDisplay, sizeof record.rightDisplay);
+        }
+    });
 }
 
 } // namespace orvix

@@ -1,7 +1,7 @@
 /*
- * The registry's view of the display layer: the headset display list and the
- * panel orientation step. Without a display layer in the build the list is
- * empty and orientation changes nothing.
+ * The registry's view of the display layer: the headset display list, the
+ * panel orientation step, and the displays a headset's panels are paired with. Without a display layer in the
+ * build the list is empty and orientation changes nothing.
  */
 #pragma once
 
@@ -19,5 +19,10 @@ struct PanelDisplay {
 
 std::vector<PanelDisplay> headsetDisplayList();
 void orientPanelDisplay(const std::string& name, int panelOrientationCode);
+
+/* The index check, then the names of the displays paired with the headset's panels ("none"
+ * without one), copied as the 32-byte records hold them into left and right when not null.
+ * False when the check fails. */
+bool headsetMonitors(int index, char* left, char* right);
 
 } // namespace orvix

@@ -39,6 +39,18 @@ Registry::checkedDeviceId(int index, int& deviceId) {
     return withRecord(index, [&](HMDRecord&, int i) { deviceId = ids_[static_cast<size_t>(i)]; });
 }
 
+bool
+Registry::checkIndex(int index) {
+    return withRecord(index, [](HMDRecord&, int) {});
+}
+
+std::shared_ptr<HMDRecord>
+Registry::recordOf(int deviceId) {
+    std::lock_guard lock(mutex_);
+    const int index = indexOfLocked(deviceId);
+    return index < 0 ? nullptr : records_[static_cast<size_t>(index)];
+}
+
 size_t
 Registry::count() {
     std::lock_guard lock(mutex_);
@@ -61,21 +73,18 @@ Registry::add(int deviceId, std::shared_ptr<HMDRecord> record) {
     return static_cast<int>(ids_.size()) - 1;
 }
 
-bool
+std::shared_ptr<HMDRecord>
 Registry::remove(int deviceId) {
-    std::shared_ptr<HMDRecord> removed;
-    {
-        std::lock_guard lock(mutex_);
-        const int index = indexOfLocked(deviceId);
-        if (index < 0) {
-            return false;
-        }
-        ids_.erase(ids_.begin() + index);
-        removed = std::move(records_[static_cast<size_t>(index)]);
-        records_.erase(records_.begin() + index);
+    std::lock_guard lock(mutex_);
+    const int index = indexOfLocked(deviceId);
+    if (index < 0) {
+        return nullptr;
     }
-    // The record is released here, outside the lock, unless initialisation still holds it.
-    return true;
+    ids_.erase(ids_.begin() + index);
+    std::shared_ptr<HMDRecord> removed = std::move(records_[static_cast<size_t>(index)]);
+    records_.erase(records_.begin() + index);
+    // The caller releases the record outside the lock, unless initialisation still holds it.
+    return removed;
 }
 
 std::vector<std::pair<int, std::shared_ptr<HMDRecord>>>

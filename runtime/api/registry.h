@@ -52,6 +52,10 @@ struct HMDRecord {
     Quaternion lastOrientation; // last result of getHMDQuaternion
     Tethra::Ident ident;
 
+    /* Whether the host last switched the IMU stream on (and the headset agreed): a headset
+     * that leaves and comes back gets its stream switched on again. */
+    bool imuStreaming = false;
+
     /* Counts IPD change notifications, so that a slow IPD reply read during
      * initialisation does not overwrite a change that arrived after it. */
     uint32_t ipdChanges = 0;
@@ -112,14 +116,19 @@ public:
 
     /* The index check without running anything: on success the device id of index. */
     bool checkedDeviceId(int index, int& deviceId);
+    /* The index check alone: true when index is valid, else reported as withRecord does. */
+    bool checkIndex(int index);
+    /* The record of a registered device id, or null. */
+    std::shared_ptr<HMDRecord> recordOf(int deviceId);
 
     size_t count();
     bool empty();
 
     /* Appends a headset unless its id is registered already; returns its index, or -1. */
     int add(int deviceId, std::shared_ptr<HMDRecord> record);
-    /* Removes the headset of a device id; the ones behind it move down. False when unknown. */
-    bool remove(int deviceId);
+    /* Removes the headset of a device id; the ones behind it move down. Returns its record,
+     * or null when the id is unknown. */
+    std::shared_ptr<HMDRecord> remove(int deviceId);
     /* Registers the ids of a discovery pass first, in their order, ahead of any
      * headset announced meanwhile; returns each distinct id with its record (new or
      * already there). */

@@ -6,8 +6,11 @@
 
 #include "display_records.h"
 
+#include "api/export_guard.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -21,37 +24,8 @@ mallocCopy(const Record& value) {
     return block;
 }
 
-} // namespace
-
-extern "C" {
-
-ORVIX_API DisplaySettings*
-getDisplaySettings(const char* deviceName) {
-    const auto settings = orvix::display::displaySettingsOf(deviceName);
-    return settings ? mallocCopy(*settings) : nullptr;
-}
-
-ORVIX_API DisplaySettingsPos*
-getDisplaySettingsUnity(const char* deviceName) {
-    const auto settings = orvix::display::displaySettingsPosOf(deviceName);
-    return settings ? mallocCopy(*settings) : nullptr;
-}
-
-ORVIX_API DisplaySettingsPos*
-getDisplaySettingsPUnity(void) {
-    return getDisplaySettingsUnity(nullptr);
-}
-
-ORVIX_API int
-setDisplaySettings(const char* deviceName, const DisplaySettings* s) {
-    if (!s) {
-        return ORVIX_DISP_CHANGE_FAILED;
-    }
-    return orvix::display::changeDisplaySettings(deviceName, *s);
-}
-
-ORVIX_API DisplayEntry*
-getDisplaysAndSettings(int* count) {
+DisplayEntry*
+mallocEntries(int* count) {
     if (!count) {
         return nullptr;
     }
@@ -67,6 +41,52 @@ getDisplaysAndSettings(int* count) {
     std::memcpy(block, entries.data(), entries.size() * sizeof(DisplayEntry));
     *count = static_cast<int>(entries.size());
     return block;
+}
+
+template <typename Record>
+Record*
+mallocOrNull(const std::optional<Record>& value) {
+    return value ? mallocCopy(*value) : nullptr;
+}
+
+} // namespace
+
+using orvix::guarded;
+
+extern "C" {
+
+ORVIX_API DisplaySettings*
+getDisplaySettings(const char* deviceName) {
+    return guarded("getDisplaySettings", static_cast<DisplaySettings*>(nullptr),
+                   [&] { return mallocOrNull(orvix::display::displaySettingsOf(deviceName)); });
+}
+
+ORVIX_API DisplaySettingsPos*
+getDisplaySettingsUnity(const char* deviceName) {
+    return guarded("getDisplaySettingsUnity", static_cast<DisplaySettingsPos*>(nullptr),
+                   [&] { return mallocOrNull(orvix::display::displaySettingsPosOf(deviceName)); });
+}
+
+ORVIX_API DisplaySettingsPos*
+getDisplaySettingsPUnity(void) {
+    return guarded("getDisplaySettingsPUnity", static_cast<DisplaySettingsPos*>(nullptr),
+                   [] { return mallocOrNull(orvix::display::displaySettingsPosOf(nullptr)); });
+}
+
+ORVIX_API int
+setDisplaySettings(const char* deviceName, const DisplaySettings* s) {
+    return guarded("setDisplaySettings", ORVIX_DISP_CHANGE_FAILED, [&] {
+        if (!s) {
+            return ORVIX_DISP_CHANGE_FAILED;
+        }
+        return orvix::display::changeDisplaySettings(deviceName, *s);
+    });
+}
+
+ORVIX_API DisplayEntry*
+getDisplaysAndSettings(int* count) {
+    return guarded("getDisplaysAndSettings", static_cast<DisplayEntry*>(nullptr),
+                   [&] { return mallocEntries(count); });
 }
 
 } // extern "C"

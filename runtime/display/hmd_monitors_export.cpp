@@ -4,23 +4,14 @@
  */
 #include "orvix_display.h"
 
-#include "api/registry.h"
-
-#include <cstring>
+#include "api/export_guard.h"
+#include "api/panel_displays.h"
 
 extern "C" {
 
 ORVIX_API void
 getHMDMonitors(int index, char* left, char* right) {
-    orvix::Registry::instance().withRecord(index, [&](const orvix::HMDRecord& record, int) {
-        // The record's names are NUL-terminated within their 32 bytes.
-        if (left) {
-            std::memcpy(left, record.leftDisplay, sizeof record.leftDisplay);
-        }
-        if (right) {
-            std::memcpy(right, record.rightDisplay, sizeof record.rightDisplay);
-        }
-    });
+    orvix::guardedVoid("getHMDMonitors", [&] { orvix::headsetMonitors(index, left, right); });
 }
 
 } // extern "C"

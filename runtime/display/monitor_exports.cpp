@@ -12,6 +12,8 @@
 #include "orientation_step.h"
 #include "wide_text.h"
 
+#include "api/export_guard.h"
+
 #include <cstdlib>
 
 namespace {
@@ -33,18 +35,14 @@ turnDisplaysNamed(std::string_view friendlyName, int orientation) {
     }
 }
 
-} // namespace
-
-extern "C" {
-
-ORVIX_API void
-checkAndSetAllHMDDevices(void) {
+void
+turnPanelDisplays() {
     turnDisplaysNamed(od::kLeftPanelMonitorName, ORVIX_ORIENTATION_90);
     turnDisplaysNamed(od::kRightPanelMonitorName, ORVIX_ORIENTATION_270);
 }
 
-ORVIX_API bool
-MonitorSerial(const wchar_t* deviceName, unsigned* serial, unsigned* heightMm, unsigned* widthMm) {
+bool
+monitorSerial(const wchar_t* deviceName, unsigned* serial, unsigned* heightMm, unsigned* widthMm) {
     if (!deviceName) {
         return false;
     }
@@ -64,8 +62,8 @@ MonitorSerial(const wchar_t* deviceName, unsigned* serial, unsigned* heightMm, u
     return true;
 }
 
-ORVIX_API void
-MonitorSerial2(char*** names, unsigned** serials, int* count, unsigned** heightsMm) {
+void
+headsetMonitorSerials(char*** names, unsigned** serials, int* count, unsigned** heightsMm) {
     if (!names || !serials || !count || !heightsMm) {
         return;
     }
@@ -103,6 +101,29 @@ MonitorSerial2(char*** names, unsigned** serials, int* count, unsigned** heights
     *serials = serialArray;
     *heightsMm = heightArray;
     *count = static_cast<int>(list.size());
+}
+
+} // namespace
+
+using orvix::guarded;
+using orvix::guardedVoid;
+
+extern "C" {
+
+ORVIX_API void
+checkAndSetAllHMDDevices(void) {
+    guardedVoid("checkAndSetAllHMDDevices", [] { turnPanelDisplays(); });
+}
+
+ORVIX_API bool
+MonitorSerial(const wchar_t* deviceName, unsigned* serial, unsigned* heightMm, unsigned* widthMm) {
+    return guarded("MonitorSerial", false,
+                   [&] { return monitorSerial(deviceName, serial, heightMm, widthMm); });
+}
+
+ORVIX_API void
+MonitorSerial2(char*** names, unsigned** serials, int* count, unsigned** heightsMm) {
+    guardedVoid("MonitorSerial2", [&] { headsetMonitorSerials(names, serials, count, heightsMm); });
 }
 
 } // extern "C"

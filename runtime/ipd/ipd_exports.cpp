@@ -5,154 +5,104 @@
  */
 #include "orvix.h"
 
-#include <atomic>
-#include <chrono>
-#include <string>
-
+#include "api/export_guard.h"
 #include "api/out_param.h"
-#include "api/registry.h"
-#include "ipd/ipd_math.h"
-#include "ipd/ipd_state.h"
+#include "ipd/ipd.h"
 
-namespace orvix {
+using namespace orvix;
+
 namespace {
 
-std::atomic<CallbackIPD> gRaw{nullptr};
-std::atomic<CallbackIPDinM> gMetres{nullptr};
-std::atomic<CallbackIPDScreenPos> gScreenPos{nullptr};
-std::atomic<CallbackIPDScreenPos> gPercent{nullptr};
+constexpr int kPanelWidth = 2560;
+constexpr int kPanelHeight = 1440;
+constexpr int kPanelFps = 60;
+constexpr int kWindowWidth = 5120;
+constexpr int kWindowHeight = 1440;
 
-/* Both raw values of a headset, after the index check (0 and 0 when it fails),
- * converted and written. */
 void
-writeConvertedIpd(int index, float* left, float* right, float (*toLeft)(int), float (*toRight)(int)) {
-    int l = 0;
-    int r = 0;
-    Registry::instance().withRecord(index, [&](HMDRecord& rec, int) {
-        l = rec.ipdLeft;
-        r = rec.ipdRight;
-    });
-    put(left, toLeft(l));
-    put(right, toRight(r));
-}
-
-/* A callback slot takes a new value only while headset 0 is registered (index check on 0). */
-template <class Callback>
-void
-storeWhenRegistered(std::atomic<Callback>& slot, Callback cb) {
-    if (Registry::instance().withRecord(0, [](HMDRecord&, int) {})) {
-        slot.store(cb);
-    }
-}
-
-/* Installed as the raw IPD callback by setCallbackScreenPosPercent. */
-void
-percentAdapter(int index, int /*left*/, int /*right*/) {
-    if (CallbackIPDScreenPos cb = gPercent.load()) {
-        float left = 0.0f;
-        float right = 0.0f;
-        getHMDIPDScreenPos(index, &left, &right);
-        cb(index, left, right);
-    }
+putPair(float* left, float* right, const EyePair& pair) {
+    put(left, pair.left);
+    put(right, pair.right);
 }
 
 } // namespace
-
-IpdCallbacks
-ipdCallbacks() {
-    return {gRaw.load(), gMetres.load(), gScreenPos.load()};
-}
-
-} // namespace orvix
-
-using namespace orvix;
 
 extern "C" {
 
 ORVIX_API void
 getHMDIPD(int index, int* left, int* right) {
-    int l = 0;
-    int r = 0;
-    const bool ok = Registry::instance().withRecord(index, [&](HMDRecord& rec, int) {
-        l = rec.ipdLeft;
-        r = rec.ipdRight;
+    guardedVoid("getHMDIPD", [&] {
+        RawIpd raw;
+        if (!rawIpd(index, raw)) {
+            return;
+        }
+        put(left, raw.left);
+        put(right, raw.right);
     });
-    if (!ok) {
-        return;
-    }
-    put(left, l);
-    put(right, r);
 }
 
 ORVIX_API void
 getHMDIPDinM(int index, float* left, float* right) {
-    writeConvertedIpd(index, left, right, ipdMetres, ipdMetres);
+    guardedVoid("getHMDIPDinM", [&] { putPair(left, right, ipdInMetres(index)); });
 }
 
 ORVIX_API void
 getHMDIPDScreenPos(int index, float* left, float* right) {
-    writeConvertedIpd(index, left, right, leftScreenPos, rightScreenPos);
+    guardedVoid("getHMDIPDScreenPos", [&] { putPair(left, right, ipdScreenPositions(index)); });
 }
 
 ORVIX_API void
 setCallbackIPD(CallbackIPD cb) {
-    storeWhenRegistered(gRaw, cb);
+    guardedVoid("setCallbackIPD", [&] { setRawIpdCallback(cb); });
 }
 
 ORVIX_API void
 setCallbackIPDinM(CallbackIPDinM cb) {
-    storeWhenRegistered(gMetres, cb);
+    guardedVoid("setCallbackIPDinM", [&] { setMetresIpdCallback(cb); });
 }
 
 ORVIX_API void
 setCallbackIPDScreenPos(CallbackIPDScreenPos cb) {
-    storeWhenRegistered(gScreenPos, cb);
+    guardedVoid("setCallbackIPDScreenPos", [&] { setScreenPosIpdCallback(cb); });
 }
 
 ORVIX_API void
 setCallbackScreenPosPercent(int /*unused*/, CallbackIPDScreenPos cb) {
-    gPercent.store(cb);
-    initHMDDevices();
-    setCallbackIPD(percentAdapter);
+    guardedVoid("setCallbackScreenPosPercent", [&] { setPercentIpdCallback(cb); });
 }
 
 ORVIX_API void
 getOffset(int /*index*/, int eye, float* out) {
-    float left = 0.0f;
-    float right = 0.0f;
-    getHMDIPDinM(0, &left, &right);
-    if (!out) {
-        return;
-    }
-    *out = eye == 1 ? -left : eye == 2 ? right : 0.0f;
+    guardedVoid("getOffset", [&] {
+        // Every index reads headset 0's IPD.
+        const EyePair metres = ipdInMetres(0);
+        put(out, eye == 1 ? -metres.left : eye == 2 ? metres.right : 0.0f);
+    });
 }
 
 ORVIX_API void
 setHMDFramerate(int index, int fps) {
-    int deviceId = 0;
-    if (!Registry::instance().checkedDeviceId(index, deviceId)) {
-        return;
-    }
-    try {
-        std::string reply;
-        Tethra::SendCmd(deviceId, framerateCommand(fps), reply, std::chrono::milliseconds(5000));
-    } catch (...) {
-        // The headset's answer is not used, and neither is a failure to send.
-    }
+    // The headset's answer is not used, and neither is a failure to send.
+    guardedVoid("setHMDFramerate", [&] { sendFramerate(index, fps); });
 }
 
 ORVIX_API void
 getHMDResolutionFramerate(int /*index*/, int* width, int* height, int* fps) {
-    put(width, 2560);
-    put(height, 1440);
-    put(fps, 60);
+    guardedVoid("getHMDResolutionFramerate", [&] {
+        put(width, kPanelWidth);
+        put(height, kPanelHeight);
+        put(fps, kPanelFps);
+    });
 }
 
 ORVIX_API void
-getWindowParameters(int index, int* panelWidth, int* panelHeight, int* windowWidth, int* windowHeight) {
-    getHMDResolutionFramerate(index, panelWidth, panelHeight, nullptr);
-    put(windowWidth, 5120);
-    put(windowHeight, 1440);
+getWindowParameters(int /*index*/, int* panelWidth, int* panelHeight, int* windowWidth, int* windowHeight) {
+    guardedVoid("getWindowParameters", [&] {
+        put(panelWidth, kPanelWidth);
+        put(panelHeight, kPanelHeight);
+        put(windowWidth, kWindowWidth);
+        put(windowHeight, kWindowHeight);
+    });
 }
 
 ORVIX_API int

@@ -6,7 +6,7 @@
 #include "api/notifications.h"
 #include "api/registry.h"
 #include "ipd/ipd_math.h"
-#include "ipd/ipd_state.h"
+#include "ipd/ipd.h"
 
 namespace orvix {
 

@@ -5,6 +5,7 @@
  */
 #include "orientation/prediction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -26,7 +27,7 @@ extrapolationFactor(int64_t sampleTimeNs, int64_t nowNs, uint32_t step) {
     // A sample stamped after now (clocks never do that, but a caller might) counts as just arrived.
     const uint64_t elapsedNs =
         nowNs > sampleTimeNs ? static_cast<uint64_t>(nowNs) - static_cast<uint64_t>(sampleTimeNs) : 0u;
-    const auto elapsedUs = static_cast<uint32_t>(elapsedNs / 1000u);
+    const auto elapsedUs = static_cast<uint32_t>(std::min<uint64_t>(elapsedNs / 1000u, kMaxPredictionUs));
     return 1.0f + static_cast<float>(elapsedUs) / static_cast<float>(step);
 }
 

@@ -14,8 +14,13 @@ namespace orvix {
  * never 0. */
 uint32_t deviceTimeStep(uint32_t latestStamp, uint32_t previousStamp);
 
+/* The prediction horizon: the orientation is extrapolated at most this far past the latest
+ * sample's arrival, so a stream that stops (IMU switched off, a stalled headset) leaves the
+ * head still instead of turning on. */
+inline constexpr uint32_t kMaxPredictionUs = 50000;
+
 /* Extrapolation factor 1 + elapsed / step, elapsed in whole microseconds since
- * the latest sample arrived. */
+ * the latest sample arrived, at most kMaxPredictionUs. */
 float extrapolationFactor(int64_t sampleTimeNs, int64_t nowNs, uint32_t step);
 
 /* The predicted orientation from the latest sample, the one before it, their

@@ -1,8 +1,6 @@
 /*
- * The render switches and their exports.
+ * The process-wide render switches.
  */
-#include "orvix.h"
-
 #include "render/render_state.h"
 
 namespace orvix {
@@ -14,29 +12,3 @@ renderState() {
 }
 
 } // namespace orvix
-
-using namespace orvix;
-
-extern "C" {
-
-ORVIX_API void
-setNewApproach(bool on) {
-    renderState().gfxDeviceAttach.store(on);
-}
-
-ORVIX_API void
-txtoff(bool off) {
-    renderState().textOff.store(off);
-}
-
-ORVIX_API void
-setUnity(bool on) {
-    renderState().unityMode.store(on);
-}
-
-ORVIX_API void
-setUnreal(bool on) {
-    renderState().unrealMode.store(on);
-}
-
-} // extern "C"

@@ -423,11 +423,13 @@ TEST_F(Runtime, ADisconnectMovesTheIndexesBehindItDown) {
     getHMDIPD(0, &left, &right);
     EXPECT_EQ(left, 2222);
 
-    // Plugged in again, it comes back behind, announced without identity or IPD.
+    // Plugged in again, it comes back behind, and its identity and IPD follow.
     first->plugIn();
     ASSERT_TRUE(waitFor([] { return getHMDDeviceCount() == 2; }));
-    getHMDIPD(1, &left, &right);
-    EXPECT_EQ(left, 0);
+    EXPECT_TRUE(waitFor([&] {
+        getHMDIPD(1, &left, &right);
+        return left == 1111;
+    }));
     getHMDIPD(0, &left, &right);
     EXPECT_EQ(left, 2222);
 }

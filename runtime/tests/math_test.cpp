@@ -61,6 +61,25 @@ TEST(ExtrapolationFactor, CountsWholeMicrosecondsSinceArrival) {
     EXPECT_FLOAT_EQ(extrapolationFactor(6 * kMs, 5 * kMs, 1000), 1.0f);
 }
 
+// A stream that stops (switched off, or a stalled headset) must not keep the head turning:
+// the extrapolation ends 50 ms after the latest sample, and normal streaming is unaffected.
+TEST(Prediction, StopsExtrapolatingAtTheHorizon) {
+    EXPECT_FLOAT_EQ(extrapolationFactor(0, 2 * kMs, 1000), 3.0f);
+    EXPECT_FLOAT_EQ(extrapolationFactor(0, 50 * kMs, 1000), 51.0f);
+    for (int64_t late : {51 * kMs, 3000 * kMs, int64_t{1} << 62}) {
+        EXPECT_FLOAT_EQ(extrapolationFactor(0, late, 1000), 51.0f) << late;
+    }
+    // Turning 45 degrees a second at 1000 Hz, then silent for 3 s: the prediction stays where
+    // it was 50 ms after the latest sample instead of going on for another 135 degrees.
+    const float halfStep = 0.5f * 45.0f * 3.14159265f / 180.0f / 1000.0f;
+    const Quaternion previous = yawQuaternion(0.3f);
+    const Quaternion latest = yawQuaternion(0.3f + halfStep);
+    const Quaternion atHorizon = predictOrientation(latest, previous, 2000, 1000, 0, 50 * kMs);
+    const Quaternion later = predictOrientation(latest, previous, 2000, 1000, 0, 3000 * kMs);
+    EXPECT_NEAR(halfAngleOf(atHorizon), 0.3f + 51.0f * halfStep, 1e-4f);
+    EXPECT_FLOAT_EQ(halfAngleOf(later), halfAngleOf(atHorizon));
+}
+
 TEST(Prediction, IdenticalSamplesGiveTheSampleWhateverTheElapsedTime) {
     const Quaternion q = yawQuaternion(0.4f);
     for (int64_t elapsed : {int64_t{0}, 3 * kMs, 1000 * kMs}) {

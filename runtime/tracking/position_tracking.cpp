@@ -1,5 +1,5 @@
 /*
- * Position tracking exports. A tracking mode is kept per headset: -1 off (the
+ * Position tracking over the tracking extension. A tracking mode is kept per headset: -1 off (the
  * initial mode), 0 tracker only, 1 tracker with the IMU orientation, 2
  * calibrating. Without a started tracker the position is the fixed head position
  * (0, 0, 1.2) and the orientation that of the IMU.
@@ -9,11 +9,10 @@
  */
 #include "tracking/position_tracking.h"
 
-#include "orvix.h"
 #include <orvixt.h>
 
-#include "api/out_param.h"
 #include "api/registry.h"
+#include "orientation/orientation.h"
 #include "tracking/tracking_fusion.h"
 
 #include <atomic>
@@ -53,27 +52,12 @@ readTracker() {
     return sample;
 }
 
-void
-writePosition(float* x, float* y, float* z, const tracking::Position& p) {
-    put(x, p[0]);
-    put(y, p[1]);
-    put(z, p[2]);
-}
-
-void
-writeOrientation(float* qx, float* qy, float* qz, float* qw, const Orientation& q) {
-    put(qx, q[0]);
-    put(qy, q[1]);
-    put(qz, q[2]);
-    put(qw, q[3]);
-}
-
 // The IMU orientation in the tracker's frame: x and z negated.
 Orientation
 imuOrientation(int index) {
-    float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    getHMDQuaternion(index, &q[0], &q[1], &q[2], &q[3]);
-    return {-q[0], q[1], -q[2], q[3]};
+    Quaternion q;
+    headsetOrientation(index, q);
+    return {-q.x, q.y, -q.z, q.w};
 }
 
 bool
@@ -105,14 +89,8 @@ runCalibrationPhase(int deviceId) {
     });
 }
 
-} // namespace orvix
-
-using namespace orvix;
-
-extern "C" {
-
-ORVIX_API int
-initHMDPositionTracker(int index, int mode) {
+int
+startPositionTracking(int index, int mode) {
     if (index < 0 || static_cast<size_t>(index) >= Registry::instance().count())
         return -2;
     switch (mode) {
@@ -125,7 +103,7 @@ initHMDPositionTracker(int index, int mode) {
     case kModeFused:
         if (!startTracker())
             return -1;
-        resetHMDIMU(index);
+        switchImu(index, true, true);
         ::calib();
         return setMode(index, kModeCalibrating) ? 0 : -2;
     default:
@@ -133,56 +111,51 @@ initHMDPositionTracker(int index, int mode) {
     }
 }
 
-ORVIX_API void
-getHMDPosition(int /*index*/, float* x, float* y, float* z) {
-    if (!positionTrackerInitialized()) {
-        writePosition(x, y, z, {0.0f, 0.0f, kHeadHeight});
-        return;
-    }
-    writePosition(x, y, z, tracking::trackerPosition(readTracker()));
+tracking::Position
+headsetPosition() {
+    if (!positionTrackerInitialized())
+        return {0.0f, 0.0f, kHeadHeight};
+    return tracking::trackerPosition(readTracker());
 }
 
-ORVIX_API void
-getHMDPositionOrientation(
-    int index, float* x, float* y, float* z, float* qx, float* qy, float* qz, float* qw) {
+bool
+headsetPose(int index, tracking::Position& position, Orientation& orientation) {
     int32_t mode = kModeOff;
     if (!Registry::instance().withRecordQuiet(index, [&](HMDRecord& r, int) { mode = r.trackingMode; }))
-        return;
+        return false;
     switch (mode) {
     case kModeOff:
-        writePosition(x, y, z, {0.0f, 0.0f, kHeadHeight});
-        writeOrientation(qx, qy, qz, qw, imuOrientation(index));
-        return;
+        position = {0.0f, 0.0f, kHeadHeight};
+        orientation = imuOrientation(index);
+        return true;
     case kModeTrackerOnly:
     case kModeCalibrating: {
         const TrackerSample sample = readTracker();
-        writePosition(x, y, z, tracking::mappedPosition(sample));
-        writeOrientation(qx, qy, qz, qw, tracking::mappedOrientation(sample));
-        return;
+        position = tracking::mappedPosition(sample);
+        orientation = tracking::mappedOrientation(sample);
+        return true;
     }
     case kModeFused: {
         const TrackerSample sample = readTracker();
         const Orientation imu = imuOrientation(index);
-        Orientation pulled;
         // The pull starts from the IMU orientation every time; nothing of it is kept.
         if (!Registry::instance().withRecordQuiet(index, [&](HMDRecord& r, int) {
                 std::lock_guard fusion(r.fusionMutex);
-                pulled = tracking::pullTowards(imu, tracking::mappedOrientation(sample), r.fusionBlend);
+                orientation = tracking::pullTowards(imu, tracking::mappedOrientation(sample), r.fusionBlend);
             }))
-            return;
-        writePosition(x, y, z, tracking::mappedPosition(sample));
-        writeOrientation(qx, qy, qz, qw, pulled);
-        return;
+            return false;
+        position = tracking::mappedPosition(sample);
+        return true;
     }
     default:
-        return;
+        return false;
     }
 }
 
-ORVIX_API void
-setHMDPositionCalibration(void) {
+void
+recalibratePosition() {
     if (positionTrackerInitialized())
         ::calib();
 }
 
-} // extern "C"
+} // namespace orvix

@@ -4,6 +4,8 @@
  */
 #include "render/gl/gl_entry_points.h"
 
+#include "render/gl/gl_errors.h"
+
 #include <GL/glew.h>
 
 #include <GL/glx.h>
@@ -19,7 +21,7 @@ ensureGlEntryPoints() {
         glewExperimental = GL_TRUE;
         glewInit();
         // glewInit may leave GL_INVALID_ENUM from probing extensions the old way.
-        glGetError();
+        reportGlErrors("glewInit");
     }
     return glCreateShader && glGenVertexArrays && glFenceSync && glFramebufferTexture;
 }

@@ -6,17 +6,15 @@
  */
 #include "render/gl/gl_window_output.h"
 
-#include "orvix.h"
-
+#include "api/log.h"
 #include "display.h"
 #include "render/gl/gl_entry_points.h"
+#include "render/gl/gl_errors.h"
 #include "render/gl/gl_program.h"
 #include "render/gl/gl_quad.h"
 #include "render/warp/shader_texts.h"
 
 #include <GL/glx.h>
-
-#include <cstdio>
 
 namespace orvix::render {
 
@@ -52,7 +50,7 @@ setInitialState() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glGetError(); // a context without the fixed-function state refuses some of it
+    reportGlErrors("a panel window's initial state"); // a core context refuses the fixed-function part
 }
 
 } // namespace
@@ -69,8 +67,8 @@ GLWindowOutput::initialize(pw::NativeContext hostContext,
                            const std::string& rightMonitor) {
     const pw::ContextBinding host = pw::currentBinding();
     if (!hostContext || host.context != hostContext || !ensureGlEntryPoints()) {
-        std::fprintf(stderr,
-                     "attachDevice: the host's OpenGL context must be current on the calling thread\n");
+        log().write(LogLevel::error,
+                    "attachDevice: the host's OpenGL context must be current on the calling thread");
         return -1;
     }
     display_ = host.display;
@@ -103,7 +101,7 @@ GLWindowOutput::initialize(pw::NativeContext hostContext,
     for (int eye = 0; eye < 2; ++eye) {
         pw::Rect rect;
         if (!findMonitor(*names[eye], rect)) {
-            std::fprintf(stderr, "attachDevice: no display named \"%s\"; \"%s\" is not shown\n",
+            log().printf(LogLevel::warn, "attachDevice: no display named \"%s\"; \"%s\" is not shown",
                          names[eye]->c_str(), kTitles[eye]);
             continue;
         }
@@ -112,7 +110,7 @@ GLWindowOutput::initialize(pw::NativeContext hostContext,
             setInitialState();
             windows_[eye] = std::move(window);
         } else if (window) {
-            std::fprintf(stderr, "attachDevice: no context sharing the host's objects for \"%s\"\n",
+            log().printf(LogLevel::error, "attachDevice: no context sharing the host's objects for \"%s\"",
                          kTitles[eye]);
         }
     }
@@ -122,10 +120,10 @@ GLWindowOutput::initialize(pw::NativeContext hostContext,
     if (first && first->makeCurrent()) {
         glewExperimental = GL_TRUE;
         if (glewInit() != GLEW_OK) {
-            std::fprintf(stderr, "Failed to initialize GLEW\n");
+            log().write(LogLevel::error, "Failed to initialize GLEW");
             result = -1;
         } else {
-            glGetError();
+            reportGlErrors("glewInit"); // it may probe extensions the old way
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LESS);
@@ -141,6 +139,7 @@ GLWindowOutput::initialize(pw::NativeContext hostContext,
                     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
                 }
             }
+            reportGlErrors("attachDevice: the panel windows' objects");
         }
     } else {
         result = -1;
@@ -150,24 +149,19 @@ GLWindowOutput::initialize(pw::NativeContext hostContext,
 }
 
 void
-GLWindowOutput::drawEye(int eye, GLuint texture, float eyeSign, float shift) {
+GLWindowOutput::drawEye(int eye, GLuint texture, float shift) {
     pw::PanelWindow& window = *windows_[eye];
     const pw::Rect rect = window.rect();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, rect.width, rect.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(programs_.warp);
-    glUniform1f(programs_.eyeLoc, eyeSign);
-    glUniform1i(programs_.textureLoc, 0);
-    glUniform1f(programs_.shiftLoc, shift);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(vaoWindow_[eye]);
-    coverage_[eye].draw(eyeSign, shift, rect.width, rect.height);
+    drawWarpedEye(programs_, coverage_[eye], texture, eye == 0 ? -1.0f : 1.0f, shift, rect.width,
+                  rect.height);
 }
 
 void
-GLWindowOutput::drawFrame(GLuint left, GLuint right) {
+GLWindowOutput::drawFrame(GLuint left, GLuint right, const EyePair& lensCentres) {
     const pw::ContextBinding entry = pw::currentBinding();
     // The host rendered the textures in its own context: the windows' contexts wait for that
     // work before sampling them.
@@ -177,11 +171,8 @@ GLWindowOutput::drawFrame(GLuint left, GLuint right) {
         glFlush();
     }
 
-    float sL = 0.0f;
-    float sR = 0.0f;
-    getHMDIPDScreenPos(0, &sL, &sR);
     const GLuint textures[2] = {left, right};
-    const float shifts[2] = {-sL, sR};
+    const float shifts[2] = {-lensCentres.left, lensCentres.right};
     for (int eye = 0; eye < 2; ++eye) {
         if (!window(eye) || !windows_[eye]->makeCurrent()) {
             continue;
@@ -189,7 +180,7 @@ GLWindowOutput::drawFrame(GLuint left, GLuint right) {
         if (hostDone) {
             glClientWaitSync(hostDone, 0, kHostFenceTimeoutNs);
         }
-        drawEye(eye, textures[eye], eye == 0 ? -1.0f : 1.0f, shifts[eye]);
+        drawEye(eye, textures[eye], shifts[eye]);
         windows_[eye]->swapBuffers();
     }
     if (hostDone) {

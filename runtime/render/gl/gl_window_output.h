@@ -5,6 +5,7 @@
  */
 #pragma once
 
+#include "ipd/ipd.h"
 #include "render/gl/warp_coverage_buffer.h"
 #include "render/gl/warp_programs.h"
 #include "window.h"
@@ -34,17 +35,17 @@ public:
                    const std::string& leftMonitor,
                    const std::string& rightMonitor);
 
-    /* One frame: the left texture into the left window with eye -1 and shift -sL, the right
-     * one into the right window with eye +1 and shift +sR (getHMDIPDScreenPos of headset 0),
-     * a swap each, then the windows' events. Missing windows are skipped. The binding that
-     * was current on entry is current again afterwards. */
-    void drawFrame(GLuint left, GLuint right);
+    /* One frame: the left texture into the left window with eye -1 and shift -lensCentres.left,
+     * the right one into the right window with eye +1 and shift +lensCentres.right (the
+     * screen positions of the IPD), a swap each, then the windows' events. Missing windows are
+     * skipped. The binding that was current on entry is current again afterwards. */
+    void drawFrame(GLuint left, GLuint right, const EyePair& lensCentres);
 
     /* The window of eye 0 (left) or 1 (right), or null when none was placed or it is gone. */
     platform::window::PanelWindow* window(int eye) const;
 
 private:
-    void drawEye(int eye, GLuint texture, float eyeSign, float shift);
+    void drawEye(int eye, GLuint texture, float shift);
 
     WarpPrograms programs_;
     GLuint offscreenFbo_ = 0;

@@ -3,6 +3,8 @@
  */
 #include "render/gl/warp_programs.h"
 
+#include "render/gl/gl_errors.h"
+
 #include "render/gl/gl_program.h"
 #include "render/warp/shader_texts.h"
 
@@ -15,7 +17,7 @@ buildWarpPrograms() {
     p.textureLoc = glGetUniformLocation(p.warp, "renderedTexture");
     p.eyeLoc = glGetUniformLocation(p.warp, "eye");
     p.shiftLoc = glGetUniformLocation(p.warp, "shift");
-    glGetError();
+    reportGlErrors("the warp program");
     p.combine = buildProgram(kShiftVertexProgram, {kCombineFragmentProgram});
     p.leftLoc = glGetUniformLocation(p.combine, "leftTex");
     p.rightLoc = glGetUniformLocation(p.combine, "rightTex");
@@ -27,6 +29,24 @@ deleteWarpPrograms(WarpPrograms& programs) {
     glDeleteProgram(programs.warp);
     glDeleteProgram(programs.combine);
     programs = {};
+}
+
+void
+drawWarpedEye(const WarpPrograms& programs,
+              WarpCoverageBuffer& coverage,
+              GLuint source,
+              float eyeSign,
+              float shift,
+              GLsizei width,
+              GLsizei height) {
+    glUseProgram(programs.warp);
+    glUniform1i(programs.textureLoc, 0);
+    glUniform1f(programs.shiftLoc, shift);
+    glUniform1f(programs.eyeLoc, eyeSign);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    coverage.draw(eyeSign, shift, width, height);
+    reportGlErrors("the eye warp");
 }
 
 } // namespace orvix::render

@@ -5,13 +5,14 @@
  */
 #include "render/gl/warping_gl.h"
 
-#include "orvix.h"
-
+#include "ipd/ipd.h"
+#include "projection/projection.h"
+#include "render/gl/gl_errors.h"
 #include "render/gl/gl_quad.h"
 
 namespace orvix::render {
 
-class WarpingGLObject::DrawScope {
+class HostContextWarping::DrawScope {
 public:
     DrawScope(GLuint vao, GLuint& ownFramebuffer) {
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao_);
@@ -42,7 +43,7 @@ private:
     bool restoreFramebuffer_ = false;
 };
 
-WarpingGLObject::WarpingGLObject() {
+HostContextWarping::HostContextWarping() {
     eyeTex_[0] = createTexture(eyeWidth_, eyeHeight_);
     eyeTex_[1] = createTexture(eyeWidth_, eyeHeight_);
     sbsTex_[0] = createTexture(2 * eyeWidth_, eyeHeight_);
@@ -59,58 +60,52 @@ WarpingGLObject::WarpingGLObject() {
 }
 
 void
-WarpingGLObject::getProjectionMatrices(float** left, float** right, float nearZ, float farZ) {
+HostContextWarping::getProjectionMatrices(float** left, float** right, float nearZ, float farZ) {
     if (left) {
-        *left = getGLProjectionMatrixNearFar(false, nearZ, farZ);
+        *left = newMatrix(glDefaultProjection(kShiftHeadset, false, nearZ, farZ));
     }
     if (right) {
-        *right = getGLProjectionMatrixNearFar(true, nearZ, farZ);
+        *right = newMatrix(glDefaultProjection(kShiftHeadset, true, nearZ, farZ));
     }
 }
 
 void
-WarpingGLObject::getDefaultProjectionMatrices(float** left, float** right) {
+HostContextWarping::getDefaultProjectionMatrices(float** left, float** right) {
     if (left) {
-        *left = getGLProjectionMatrix(false);
+        *left = newMatrix(glDefaultProjection(kShiftHeadset, false));
     }
     if (right) {
-        *right = getGLProjectionMatrix(true);
+        *right = newMatrix(glDefaultProjection(kShiftHeadset, true));
     }
 }
 
 void
-WarpingGLObject::drawEye(GLuint target, GLuint source, float eye, float shift) {
+HostContextWarping::drawEye(GLuint target, GLuint source, float eye, float shift) {
     glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, 0);
-    glUseProgram(programs_.warp);
-    glUniform1i(programs_.textureLoc, 0);
-    glUniform1f(programs_.shiftLoc, shift);
     glViewport(0, 0, eyeWidth_, eyeHeight_);
-    glGetError();
+    reportGlErrors("WarpingGL: attaching an eye texture");
     // Beyond the lens the warp is opaque black, which the clear gives where it is not drawn.
     GLfloat hostClear[4] = {};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, hostClear);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);
-    glGetError();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, source);
-    glUniform1f(programs_.eyeLoc, eye);
-    coverage_[eye > 0.0f ? 1 : 0].draw(eye, shift, eyeWidth_, eyeHeight_);
-    glGetError();
+    reportGlErrors("WarpingGL: clearing an eye texture");
+    drawWarpedEye(programs_, coverage_[eye > 0.0f ? 1 : 0], source, eye, shift, eyeWidth_, eyeHeight_);
 }
 
 void
-WarpingGLObject::warpInto(GLuint left, GLuint right) {
-    float sL = 0.0f;
-    float sR = 0.0f;
-    getHMDIPDScreenPos(0, &sL, &sR);
-    drawEye(eyeTex_[0], left, -1.0f, -sL);
-    drawEye(eyeTex_[1], right, 1.0f, -sR);
+HostContextWarping::warpInto(GLuint left, GLuint right) {
+    const EyePair shift = ipdScreenPositions(kShiftHeadset);
+    drawEye(eyeTex_[0], left, -1.0f, -shift.left);
+    drawEye(eyeTex_[1], right, 1.0f, -shift.right);
 }
 
 void
-WarpingGLObject::warp(unsigned int left, unsigned int right, unsigned int* outLeft, unsigned int* outRight) {
+HostContextWarping::warp(unsigned int left,
+                         unsigned int right,
+                         unsigned int* outLeft,
+                         unsigned int* outRight) {
     if (released_) {
         if (outLeft) {
             *outLeft = 0;
@@ -134,7 +129,7 @@ WarpingGLObject::warp(unsigned int left, unsigned int right, unsigned int* outLe
 }
 
 unsigned int
-WarpingGLObject::warpSideBySide(unsigned int left, unsigned int right) {
+HostContextWarping::warpSideBySide(unsigned int left, unsigned int right) {
     if (released_) {
         return 0;
     }
@@ -153,11 +148,12 @@ WarpingGLObject::warpSideBySide(unsigned int left, unsigned int right) {
     drawQuad(quadBuffer_);
     glActiveTexture(GL_TEXTURE0);
     glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, sbsTex_[1], 0);
+    reportGlErrors("WarpingGL: side by side");
     return sbsTex_[0];
 }
 
 void
-WarpingGLObject::release() {
+HostContextWarping::release() {
     if (released_) {
         return;
     }

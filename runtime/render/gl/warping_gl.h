@@ -1,6 +1,7 @@
 /*
- * WarpingGL: lens-warps a host's two eye textures inside the host's own
- * context into textures of its own (and side by side into one).
+ * HostContextWarping, the WarpingGL of getGLWarping: lens-warps a host's two
+ * eye textures inside the host's own context into textures of its own (and
+ * side by side into one).
  */
 #pragma once
 
@@ -13,11 +14,11 @@
 
 namespace orvix::render {
 
-class WarpingGLObject final : public WarpingGL {
+class HostContextWarping final : public WarpingGL {
 public:
     /* Creates the textures, programs and quad in the current context, whose entry points
      * must be resolved (ensureGlEntryPoints). */
-    WarpingGLObject();
+    HostContextWarping();
 
     void getProjectionMatrices(float** left, float** right, float nearZ, float farZ) override;
     void getDefaultProjectionMatrices(float** left, float** right) override;

@@ -108,12 +108,13 @@ TEST_F(GLWindowOutputTest, WarpsEachEyeIntoItsWindowWithTheOutputsShiftSigns) {
     float sR = 0.0f;
     getHMDIPDScreenPos(0, &sL, &sR);
     ASSERT_GT(std::fabs(sR), 0.01f);
+    const orvix::EyePair lensCentres{sL, sR};
 
     auto patterns = warptest::createPatterns(kTextureWidth, kTextureHeight);
     warptest::Warped shown[2];
     const GLuint sources[4] = {patterns.fineU, patterns.coarseU, patterns.fineV, patterns.coarseV};
     for (int k = 0; k < 4; ++k) {
-        output_->drawFrame(sources[k], sources[k]);
+        output_->drawFrame(sources[k], sources[k], lensCentres);
         ASSERT_EQ(pw::currentBinding().context, host_->context());
         for (int eye = 0; eye < 2; ++eye) {
             std::vector<uint8_t>* images[4] = {&shown[eye].fineU, &shown[eye].coarseU, &shown[eye].fineV,
@@ -133,7 +134,7 @@ TEST_F(GLWindowOutputTest, WarpsEachEyeIntoItsWindowWithTheOutputsShiftSigns) {
     // Each panel shows its own texture.
     const GLuint red = warptest::solidTexture(220, 30, 30);
     const GLuint blue = warptest::solidTexture(30, 30, 220);
-    output_->drawFrame(red, blue);
+    output_->drawFrame(red, blue, lensCentres);
     const size_t middle = (static_cast<size_t>(kPanelHeight / 2) * kPanelWidth + kPanelWidth / 2) * 3;
     const auto l = shownBottomUp(left);
     const auto r = shownBottomUp(right);
@@ -153,7 +154,7 @@ TEST_F(GLWindowOutputTest, AMissingMonitorLeavesItsEyeOutAndTheOtherDrawn) {
     const pw::NativeWindow left = windowOf("Kyv left");
     const GLuint green = warptest::solidTexture(20, 200, 40);
     for (int frame = 0; frame < 2; ++frame) {
-        output_->drawFrame(green, green);
+        output_->drawFrame(green, green, {});
     }
     const auto shown = shownBottomUp(left);
     const size_t middle = (static_cast<size_t>(kPanelHeight / 2) * kPanelWidth + kPanelWidth / 2) * 3;

@@ -3,9 +3,8 @@
  */
 #include "render/warp/time_warp_frame.h"
 
-#include "orvix.h"
-
 #include "api/registry.h"
+#include "orientation/orientation.h"
 #include "render/render_slots.h"
 #include "render/render_state.h"
 #include "render/warp/time_warp_delta.h"
@@ -23,7 +22,13 @@ applyTimeWarpDelta(RenderSlot& slot, int h) {
         rendered[3] = q.w;
     });
     float current[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    getHMDQuaternion(0, &current[0], &current[1], &current[2], &current[3]);
+    Quaternion now;
+    if (headsetOrientation(h, now)) {
+        current[0] = now.x;
+        current[1] = now.y;
+        current[2] = now.z;
+        current[3] = now.w;
+    }
 
     const Rotation delta = timeWarpDelta(rendered, current);
     const bool on = renderState().timeWarpMode.load() >= 1;

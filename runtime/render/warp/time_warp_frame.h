@@ -10,11 +10,10 @@ struct RenderSlot;
 
 namespace render {
 
-/* Reads the render pose of headset h (what getHMDQuaternion last returned for it), reads the
- * current orientation of headset 0 through getHMDQuaternion (which makes it the new render
- * pose), and stores the delta between them into both eyes of slot, with their time-warp flags
- * set when the time-warp mode is 1 or more. A headset that is not registered has the render
- * pose of all zeros, whose delta is not finite. */
+/* Reads the render pose of headset h (the orientation last read for it), reads its current
+ * orientation (which becomes the new render pose), and stores the delta between them into both
+ * eyes of slot, with their time-warp flags set when the time-warp mode is 1 or more. A headset
+ * that is not registered has the render pose of all zeros, whose delta is not finite. */
 void applyTimeWarpDelta(RenderSlot& slot, int h);
 
 } // namespace render

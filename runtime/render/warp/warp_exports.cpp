@@ -5,10 +5,10 @@
 #include "orvix.h"
 #include "orvix_render.h"
 
-#include "api/registry.h"
+#include "api/export_guard.h"
 #include "render/gl/gl_entry_points.h"
 #include "render/gl/warping_gl.h"
-#include "render/render_slots.h"
+#include "render/outputs.h"
 #include "render/render_state.h"
 #include "render/warp/shader_texts.h"
 
@@ -20,49 +20,41 @@ extern "C" {
 
 ORVIX_API const char*
 getwrp(void) {
-    return render::kWarpFunction;
+    return guarded("getwrp", render::kWarpFunction, [] { return render::kWarpFunction; });
 }
 
 ORVIX_API int
 getGLWarping(WarpingGL** out) {
-    if (!out) {
-        return -1;
-    }
-    *out = nullptr;
-    if (!render::ensureGlEntryPoints()) {
-        return -1;
-    }
-    *out = new (std::nothrow) render::WarpingGLObject();
-    return *out ? 0 : -1;
+    return guarded("getGLWarping", -1, [&] {
+        if (!out) {
+            return -1;
+        }
+        *out = nullptr;
+        if (!render::ensureGlEntryPoints()) {
+            return -1;
+        }
+        *out = new (std::nothrow) render::HostContextWarping();
+        return *out ? 0 : -1;
+    });
 }
 
 ORVIX_API void
 setTimeWarp(int mode) {
-    renderState().timeWarpMode.store(mode);
+    guardedVoid("setTimeWarp", [&] { renderState().timeWarpMode.store(mode); });
 }
 
 ORVIX_API void
 getTimeWarp(int* mode) {
-    if (mode) {
-        *mode = renderState().timeWarpMode.load();
-    }
+    guardedVoid("getTimeWarp", [&] {
+        if (mode) {
+            *mode = renderState().timeWarpMode.load();
+        }
+    });
 }
 
 ORVIX_API void
 setHMDTimeWarp(int index, int flag) {
-    if (index < 0 || static_cast<size_t>(index) >= Registry::instance().count()) {
-        return;
-    }
-    RenderSlot* slot = renderSlot(index);
-    if (!slot) {
-        return;
-    }
-    slot->timeWarpRequest = flag;
-    if (slot->left && slot->right) {
-        for (EyeWarpState& eye : slot->eyes) {
-            eye.timeWarp = flag != 0;
-        }
-    }
+    guardedVoid("setHMDTimeWarp", [&] { requestTimeWarp(index, flag); });
 }
 
 } // extern "C"
