@@ -13,7 +13,9 @@ CEmuButton::CEmuButton(CPotFader& target, int direction, QWidget* parent)
     setAutoRepeat(true);
     setAutoRepeatDelay(kRepeatMs);
     setAutoRepeatInterval(kRepeatMs);
-    setFocusPolicy(Qt::TabFocus);
+    // The knob beside it steps with the arrow keys; keeping the buttons out of the Tab chain keeps
+    // a page's Tab order one stop per control.
+    setFocusPolicy(Qt::NoFocus);
     setAccessibleName(direction > 0 ? QStringLiteral("Up") : QStringLiteral("Down"));
     connect(this, &QAbstractButton::clicked, this, [&target, direction] { target.StepBy(direction); });
 }

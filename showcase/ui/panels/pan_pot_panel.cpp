@@ -99,6 +99,8 @@ CPanPotPanel::AddPot(const NumericControlSpec& spec, double initial) {
     QLabel* display = spec.integer
                           ? static_cast<QLabel*>(new CLongDecimalDisplay(*number, box))
                           : static_cast<QLabel*>(new CFloatDecimalDisplay(*number, spec.decimals, box));
+    display->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* label = new QLabel(QString::fromUtf8(spec.label), box);
     label->setAlignment(Qt::AlignCenter);
     QPalette colours = label->palette();
