@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -62,6 +63,7 @@ private slots:
     void sourcePageRoutesSendsAndSetsConeAnglesTogether();
     void deletingSource1Of3MovesTheLastOneDown();
     void potDraggedThroughItsFaderIsHeard();
+    void tabReachesEveryKnobOfThePage();
 
 private:
     // A slot holding `type` with its panel; the page is the panel's effect page.
@@ -383,6 +385,25 @@ BridgeTest::potDraggedThroughItsFaderIsHeard() {
     render(kRate / 10);
     const double silenced = Energy(render(kRate / 4));
     QVERIFY2(silenced < wet * 1e-3, qPrintable(QString("%1 vs %2").arg(silenced).arg(wet)));
+}
+
+void
+BridgeTest::tabReachesEveryKnobOfThePage() {
+    auto panel = SlotPanel(EffectType::EAXReverb);
+    QVERIFY(panel && panel->GetEffectPage());
+    panel->show();
+    panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+    const QList<CPot*> pots = panel->findChildren<CPot*>();
+    QCOMPARE(pots.size(), 27); // the slot's volume, 20 reverb values and two pans of three
+    QSet<QWidget*> visited;
+    for (int i = 0; i < 200 && visited.size() < pots.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel.get(), Qt::Key_Tab);
+        if (auto* pot = qobject_cast<CPot*>(QApplication::focusWidget())) {
+            visited.insert(pot);
+        }
+    }
+    QCOMPARE(visited.size(), pots.size());
 }
 
 QTEST_MAIN(BridgeTest)
