@@ -489,7 +489,9 @@ UI_EFX_Bridge::RegisterObservable(CEFXValObs* observable) {
     if (observable == nullptr) {
         return;
     }
-    UnregisterObservable(observable);
+    if (observable->GetCallback() == this) {
+        UnregisterObservable(observable);
+    }
     m_observables.emplace(
         Key(observable->GetKind(), observable->GetFamily(), observable->GetIndex(), observable->GetCode()),
         observable);
@@ -498,7 +500,13 @@ UI_EFX_Bridge::RegisterObservable(CEFXValObs* observable) {
 
 void
 UI_EFX_Bridge::UnregisterObservable(CEFXValObs* observable) {
-    for (auto it = m_observables.begin(); it != m_observables.end(); ++it) {
+    if (observable == nullptr) {
+        return;
+    }
+    // The registry is keyed by the tags, which DeleteSource keeps up to date when it re-tags.
+    const auto range = m_observables.equal_range(
+        Key(observable->GetKind(), observable->GetFamily(), observable->GetIndex(), observable->GetCode()));
+    for (auto it = range.first; it != range.second; ++it) {
         if (it->second == observable) {
             m_observables.erase(it);
             observable->SetCallback(nullptr);
