@@ -265,6 +265,11 @@ TEST(D3DCompileErrors, ComeBackAsTheErrorBlobText) {
         {"missing entry point", "float4 main() : SV_TARGET { return 1; }", "other", "ps_5_0", "other"},
         {"syntax", "float4 main( : SV_TARGET { return 1; }", "main", "ps_5_0", "test.hlsl:1"},
         {"unsupported target", "float4 main() : SV_TARGET { return 1; }", "main", "cs_5_0", "cs_5_0"},
+        // OpenGL 3.3 cannot place b at byte 4 as Direct3D does: refused rather than read wrongly.
+        {"cbuffer packing OpenGL cannot express",
+         "cbuffer Packed : register(b0) { float a; float3 b; };\nfloat4 main() : SV_TARGET { return "
+         "float4(b, a); }",
+         "main", "ps_5_0", "Buffer block cannot be expressed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
