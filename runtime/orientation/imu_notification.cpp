@@ -1,7 +1,7 @@
 /*
  * The IMU sample notification: shifts the latest sample into the previous one,
- * stores the new one, runs the position tracker's calibration phase, then calls
- * the host's IMU callback with no lock held. A sample with a component that is
+ * stores the new one, runs the sample observer (the position tracker's
+ * calibration phase), then calls the host's IMU callback with no lock held. A sample with a component that is
  * not finite (or beyond the float range) is dropped: the latest good one stays.
  */
 #include "api/log.h"
@@ -10,7 +10,6 @@
 #include "orientation/clock.h"
 #include "orientation/orientation.h"
 #include "orientation/prediction.h"
-#include "tracking/position_tracking.h"
 
 #include <cmath>
 
@@ -53,7 +52,9 @@ onImuSample(int deviceId,
     if (!known) {
         return;
     }
-    runCalibrationPhase(deviceId);
+    if (SampleObserver observe = sampleObserver()) {
+        observe(deviceId);
+    }
     if (CallbackIMU cb = imuCallback()) {
         cb(index, t, arrivalNs, seq, sample.x, sample.y, sample.z, sample.w);
     }

@@ -13,6 +13,7 @@ namespace {
 
 std::atomic<bool> gPrediction{true};
 std::atomic<CallbackIMU> gImuCallback{nullptr};
+std::atomic<SampleObserver> gSampleObserver{nullptr};
 
 } // namespace
 
@@ -34,6 +35,16 @@ imuCallback() {
 void
 setImuCallback(CallbackIMU cb) {
     gImuCallback.store(cb);
+}
+
+SampleObserver
+sampleObserver() {
+    return gSampleObserver.load();
+}
+
+void
+setSampleObserver(SampleObserver observer) {
+    gSampleObserver.store(observer);
 }
 
 bool

@@ -17,6 +17,12 @@ void setPredictionEnabled(bool on);
 CallbackIMU imuCallback();
 void setImuCallback(CallbackIMU cb);
 
+/* Runs on a headset's I/O thread after each sample was stored, before the host's IMU callback
+ * (the position tracking's calibration phase sets it). Null by default. */
+using SampleObserver = void (*)(int deviceId);
+SampleObserver sampleObserver();
+void setSampleObserver(SampleObserver observer);
+
 /* The index check, then the orientation of headset index at this moment (predicted when
  * prediction is on), which also becomes its render pose. False, with out unchanged, when
  * the check fails. */

@@ -9,9 +9,13 @@
 
 #include "headset_simulator.h"
 
+#include "orvix_testing/wait_for.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -74,17 +78,7 @@ public:
 };
 const auto* const gEnvironment = testing::AddGlobalTestEnvironment(new PortEnvironment);
 
-bool
-waitFor(const std::function<bool()>& condition, Clock::duration limit = 5s) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using orvix_testing::waitFor;
 
 // ---- What the callbacks saw ------------------------------------------------------------------
 
@@ -346,10 +340,13 @@ TEST_F(Runtime, IpdChangesReachEveryCallback) {
     setCallbackScreenPosPercent(0, onIpdPercent);
     sim->setIpd(1300, 1300);
     sim->sendIpdChange();
-    ASSERT_TRUE(waitFor([] { return gSeen.ipdCount() >= 1; }));
-    std::this_thread::sleep_for(50ms); // nothing else arrives
+    // A second change is delivered after everything the first one caused: once its report is
+    // in, nothing else can still arrive for the first.
+    sim->sendIpdChange();
+    ASSERT_TRUE(waitFor([] { return gSeen.ipdCount() >= 2; }));
     std::lock_guard lock(gSeen.mutex);
-    ASSERT_EQ(gSeen.ipd.size(), 1u);
+    ASSERT_EQ(gSeen.ipd.size(), 2u);
+    EXPECT_EQ(gSeen.ipd[0], gSeen.ipd[1]);
     EXPECT_EQ(gSeen.ipd[0][0], 3);
     EXPECT_NEAR(gSeen.ipd[0][2], 0.038083f, 1e-6f);
     EXPECT_NEAR(gSeen.ipd[0][3], -0.038083f, 1e-6f);
@@ -396,6 +393,96 @@ TEST_F(Runtime, TheImuStreamReachesTheCallbackAndTheQuaternion) {
     EXPECT_FALSE(setHMDIMUmag(0, true));
     EXPECT_TRUE(resetHMDIMU(0));
     EXPECT_TRUE(received(*sim, "IMU {\"enabled\":true,\"mag_enabled\":false,\"reset\":true}"));
+    ASSERT_TRUE(setHMDIMU(0, false));
+}
+
+// The image of a double as the headset writes it: the decimal value of its 64-bit pattern.
+std::string
+bitImage(double value) {
+    return std::to_string(std::bit_cast<uint64_t>(value));
+}
+
+std::string
+imuLine(const std::string& w, const std::string& x, const std::string& y, const std::string& z, int seq) {
+    return "[IMU] {\"data\":{\"w\":\"" + w + "\",\"x\":\"" + x + "\",\"y\":\"" + y + "\",\"z\":\"" + z +
+           "\",\"seq\":" + std::to_string(seq) + ",\"t\":" + std::to_string(1000 * seq) + "}}\r\n";
+}
+
+std::vector<uint32_t>
+sampleSeqs() {
+    std::lock_guard lock(gSeen.mutex);
+    std::vector<uint32_t> seqs;
+    for (const auto& s : gSeen.samples) {
+        seqs.push_back(s.seq);
+    }
+    return seqs;
+}
+
+// A sample with an infinite, NaN or out-of-range component never reaches the host: the
+// orientation stays the last good sample, and the prediction from it stays finite.
+TEST_F(Runtime, NonFiniteImuSamplesAreDropped) {
+    auto sim = startHeadset(7, 4888, 4888);
+    ASSERT_EQ(initHMDDevices(), 0);
+    setCallbackIMU(onImu);
+    setCallbackIPD(onIpdRaw);
+    setHMDIMUPrediciton(false);
+
+    const std::string zero = bitImage(0.0);
+    sim->sendRaw(imuLine(bitImage(0.8), bitImage(0.6), zero, zero, 1));
+    ASSERT_TRUE(waitFor([] { return gSeen.sampleCount() == 1; }));
+    sim->sendRaw(imuLine("0x7ff0000000000000", zero, zero, zero, 2));
+    sim->sendRaw(imuLine(bitImage(0.8), bitImage(std::nan("")), zero, zero, 3));
+    sim->sendRaw(imuLine(bitImage(0.8), zero, bitImage(-1e300), zero, 4));
+    // The link delivers a headset's lines in order: once this IPD change is reported, the
+    // samples before it have been handled.
+    sim->sendIpdChange();
+    ASSERT_TRUE(waitFor([] { return gSeen.ipdCount() == 1; }));
+    float q[4];
+    getHMDQuaternion(0, &q[0], &q[1], &q[2], &q[3]);
+    EXPECT_EQ(std::vector<float>(q, q + 4), (std::vector<float>{0.6f, 0.0f, 0.0f, 0.8f}));
+    EXPECT_EQ(sampleSeqs(), (std::vector<uint32_t>{1}));
+
+    sim->sendRaw(imuLine(bitImage(0.8), zero, bitImage(0.6), zero, 5));
+    ASSERT_TRUE(waitFor([] { return gSeen.sampleCount() == 2; }));
+    EXPECT_EQ(sampleSeqs(), (std::vector<uint32_t>{1, 5}));
+    setHMDIMUPrediciton(true);
+    getHMDQuaternion(0, &q[0], &q[1], &q[2], &q[3]);
+    for (float component : q) {
+        EXPECT_TRUE(std::isfinite(component));
+    }
+    setCallbackIPD(nullptr);
+}
+
+// A headset that hangs up and comes back (a wiggled cable) returns whole: identity, IPD and
+// panel displays are read again, and the orientation stream it had on is switched on again.
+TEST_F(Runtime, AReturningHeadsetComesBackWithItsIpdDisplaysAndStream) {
+    auto sim = startHeadset(7, 4888, 4888, hmdsim::Motion::Yaw);
+    ASSERT_EQ(initHMDDevices(), 0);
+    setCallbackIMU(onImu);
+    ASSERT_TRUE(setHMDIMU(0, true));
+    ASSERT_TRUE(waitFor([] { return gSeen.sampleCount() >= 10; }));
+
+    sim->hangUp();
+    ASSERT_TRUE(waitFor([] { return getHMDDeviceCount() == 0; }));
+    sim->setIpd(4000, 4100);
+    gSeen.clear();
+    sim->plugIn();
+    ASSERT_TRUE(waitFor([] { return getHMDDeviceCount() == 1; }));
+
+    // Samples flow again without the host asking for them.
+    EXPECT_TRUE(waitFor([] { return gSeen.sampleCount() >= 10; }));
+    int left = 0;
+    int right = 0;
+    getHMDIPD(0, &left, &right);
+    EXPECT_EQ(left, 4000);
+    EXPECT_EQ(right, 4100);
+    char leftMonitor[32] = {};
+    char rightMonitor[32] = {};
+    getHMDMonitors(0, leftMonitor, rightMonitor);
+    EXPECT_STREQ(leftMonitor, "\\\\.\\DISPLAY2");
+    EXPECT_STREQ(rightMonitor, "\\\\.\\DISPLAY3");
+    const auto lines = sim->received();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& r) { return r.text == "IDENT"; }), 2);
     ASSERT_TRUE(setHMDIMU(0, false));
 }
 

@@ -41,6 +41,8 @@ startTracker() {
         return true;
     if (!::init())
         return false;
+    // From now on every IMU sample runs the calibration phase of a headset that is in it.
+    setSampleObserver(runCalibrationPhase);
     gTrackerInitialized.store(true);
     return true;
 }

@@ -9,6 +9,8 @@
 
 #include "headset_simulator.h"
 
+#include "orvix_testing/wait_for.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -69,16 +71,7 @@ storedCalibration() {
     return values;
 }
 
-bool
-waitFor(const std::function<bool()>& condition, Clock::duration limit = 5s) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using orvix_testing::waitFor;
 
 Pose
 positionOrientation(int index) {
