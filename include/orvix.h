@@ -97,9 +97,16 @@ typedef void (*CallbackIPDScreenPos)(int index, float leftPos, float rightPos);
  * raw IPD and panel displays. Blocks up to 10 s per headset that does not answer.
  * Returns 0 when at least one headset was found ("No error."), 1 when headsets are
  * already registered ("HMD(s) are already initialized."), -1 when none was found
- * ("HMD not found."). Headsets plugged in later are added while the link runs. */
+ * ("HMD not found."). Headsets plugged in later are added while the link runs: one
+ * is registered at once (at the end) with a blank record, and a thread of the
+ * library then reads its identity and IPD and pairs its panels with their displays,
+ * so within a few seconds a headset that was unplugged and plugged back in reports
+ * what it reported before. One that had its IMU stream on when it left (matched by
+ * serial number) gets the stream switched on again. No error callback is raised for
+ * a returning headset's missing displays. */
 ORVIX_API int initHMDDevices(void);
-/* Stops the serial link and empties the registry. Callbacks and the last error stay. */
+/* Stops the serial link and empties the registry; returns promptly even while a
+ * returning headset is being read. Callbacks and the last error stay. */
 ORVIX_API void freeHMDDevices(void);
 ORVIX_API uint16_t getHMDDeviceCount(void);
 /* A new IHMD for index (release it with delete); 0. Bad index or null hmd: -1 and
@@ -119,7 +126,11 @@ ORVIX_API void initHMDRender(int index, int* status);
 /* ---- Orientation ------------------------------------------------------- */
 
 /* The head orientation extrapolated from the last two IMU samples to now
- * (or the last sample when prediction is off). */
+ * (or the last sample when prediction is off). The extrapolation reaches at most
+ * 50 ms past the latest sample's arrival: when the samples stop (stream switched
+ * off, a stalled headset) the orientation stays where it got to instead of turning
+ * on. Samples with a component that is not a finite float are dropped; the last
+ * good one stays. */
 ORVIX_API void getHMDQuaternion(int index, float* x, float* y, float* z, float* w);
 /* Prediction on (the default) or off. Spelled so. */
 ORVIX_API void setHMDIMUPrediciton(bool on);
