@@ -23,8 +23,11 @@
  *    them (its last Release also releases what its immediate context holds).
  *
  * Windows. An HWND is an X11 window id (cast to a pointer) on the server named
- * by $DISPLAY. A swap chain's back buffer is a texture of the requested size;
- * Present stretches it onto the window's current size and swaps.
+ * by $DISPLAY, made with a visual OpenGL can draw to (a GLX RGBA visual, as
+ * glXChooseFBConfig gives). A swap chain's back buffer is a texture of the
+ * requested size; Present stretches it onto the window's current size and
+ * swaps. A window destroyed under a swap chain makes Present fail, nothing
+ * worse.
  *
  * Shared handles. GetSharedHandle on a texture created with
  * D3D11_RESOURCE_MISC_SHARED gives a HANDLE any device of the process opens

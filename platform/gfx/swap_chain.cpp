@@ -78,6 +78,16 @@ SwapChain::create(Device* device, const DXGI_SWAP_CHAIN_DESC& requested, IDXGISw
                        static_cast<unsigned>(desc.BufferDesc.Format), desc.SampleDesc.Count);
         return DXGI_ERROR_INVALID_CALL;
     }
+    {
+        platform::window::XErrorTrap trap(scope.group().display());
+        const bool bound = scope.group().bindWindow(windowOf(desc.OutputWindow)) && trap.sync() == 0;
+        scope.group().bindWindow(0);
+        if (!bound) {
+            ORVIX_GFX_FAIL("CreateSwapChain",
+                           "OpenGL cannot draw to the window (its visual has no GLX configuration)");
+            return DXGI_ERROR_INVALID_CALL;
+        }
+    }
     Ref<SwapChain> chain = Ref<SwapChain>::adopt(new SwapChain(device, desc));
     const HRESULT result = chain->makeBackBuffer();
     if (FAILED(result)) {
@@ -120,22 +130,42 @@ SwapChain::Present(UINT SyncInterval, UINT Flags) {
     GlShareGroup& group = scope.group();
     Display* display = group.display();
     const unsigned long window = windowOf(desc_.OutputWindow);
-    unsigned width = 0;
-    unsigned height = 0;
-    if (!windowSize(display, window, width, height)) {
-        ORVIX_GFX_FAIL("Present", "the window is gone");
-        return DXGI_ERROR_INVALID_CALL;
-    }
-    const TextureStorage& buffer = *backBuffer_->storage();
-    if (!group.bindWindow(window)) {
+    bool presented = false;
+    {
+        // The window belongs to someone else and may be gone at any moment: every X error of the
+        // present becomes a failed result instead of ending the process.
+        platform::window::XErrorTrap trap(display);
+        Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) &&
+            trap.sync() == 0 && group.bindWindow(window) && trap.sync() == 0) {
+            blitToWindow(static_cast<GLint>(width), static_cast<GLint>(height));
+            if (swapInterval_ != static_cast<int>(SyncInterval)) {
+                setSwapInterval(display, window, static_cast<int>(SyncInterval));
+                swapInterval_ = static_cast<int>(SyncInterval);
+            }
+            glXSwapBuffers(display, window);
+            presented = trap.sync() == 0;
+        }
         group.bindWindow(0);
-        ORVIX_GFX_FAIL("Present", "the window cannot show OpenGL rendering");
+    }
+    if (!presented) {
+        ORVIX_GFX_FAIL("Present", "the window is gone or cannot show OpenGL rendering");
         return DXGI_ERROR_INVALID_CALL;
     }
-    if (swapInterval_ != static_cast<int>(SyncInterval)) {
-        setSwapInterval(display, window, static_cast<int>(SyncInterval));
-        swapInterval_ = static_cast<int>(SyncInterval);
-    }
+    group.publish();
+    return S_OK;
+}
+
+void
+SwapChain::blitToWindow(GLint windowWidth, GLint windowHeight) {
+    GlShareGroup& group = *GlShareGroup::instance();
+    const TextureStorage& buffer = *backBuffer_->storage();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, group.readFramebuffer());
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffer.name, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -145,16 +175,11 @@ SwapChain::Present(UINT SyncInterval, UINT Flags) {
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const auto w = static_cast<GLint>(buffer.desc.Width);
     const auto h = static_cast<GLint>(buffer.desc.Height);
-    const auto ww = static_cast<GLint>(width);
-    const auto wh = static_cast<GLint>(height);
+    const bool sameSize = w == windowWidth && h == windowHeight;
     // The buffer's first row is the top of the image; the window's is its bottom.
-    glBlitFramebuffer(0, 0, w, h, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
-                      (w == ww && h == wh) ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, w, h, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    glXSwapBuffers(display, window);
-    group.bindWindow(0);
-    group.publish();
-    return S_OK;
 }
 
 HRESULT

@@ -26,6 +26,7 @@ private:
     SwapChain(Device* device, const DXGI_SWAP_CHAIN_DESC& desc);
     void* queryInterface(const GUID& riid) override;
     HRESULT makeBackBuffer();
+    void blitToWindow(GLint windowWidth, GLint windowHeight);
 
     DXGI_SWAP_CHAIN_DESC desc_;
     Ref<Texture> backBuffer_;
