@@ -299,3 +299,42 @@ TEST(D3DCompileErrors, CodeOfTheWrongStageOrFromElsewhereIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// SV_POSITION in a pixel program counts pixels from the top left, as in Direct3D.
+TEST(PixelPosition, CountsFromTheTopLeft) {
+    Gpu gpu = makeGpu();
+    const char* source =
+        "float4 FullScreen(uint id : SV_VertexID) : SV_POSITION { float2 uv = float2((id << 1) & "
+        "2, id & 2); return float4(uv * float2(2, -2) + float2(-1, 1), 0, 1); }\n"
+        "float4 Where(float4 p : SV_POSITION) : SV_TARGET { return float4(p.xy / 8.0, 0, 1); }\n";
+    std::string errors;
+    Com<ID3DBlob> vsCode = compile(source, "FullScreen", "vs_5_0", &errors);
+    Com<ID3DBlob> psCode = compile(source, "Where", "ps_5_0", &errors);
+    ASSERT_TRUE(vsCode && psCode) << errors;
+    Com<ID3D11VertexShader> vs;
+    Com<ID3D11PixelShader> ps;
+    ASSERT_EQ(gpu.device->CreateVertexShader(vsCode->GetBufferPointer(), vsCode->GetBufferSize(), nullptr,
+                                             vs.out()),
+              S_OK);
+    ASSERT_EQ(
+        gpu.device->CreatePixelShader(psCode->GetBufferPointer(), psCode->GetBufferSize(), nullptr, ps.out()),
+        S_OK);
+    Target target = makeTarget(gpu.device.get(), 8, 8);
+    ID3D11DeviceContext* c = gpu.context.get();
+    ID3D11RenderTargetView* rtv = target.view.get();
+    c->OMSetRenderTargets(1, &rtv, nullptr);
+    const D3D11_VIEWPORT port = viewport(8, 8);
+    c->RSSetViewports(1, &port);
+    c->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    c->VSSetShader(vs.get(), nullptr, 0);
+    c->PSSetShader(ps.get(), nullptr, 0);
+    c->Draw(3, 0);
+    const auto image = readBack(gpu.device.get(), c, target.texture.get());
+    const size_t at = (6 * 8 + 1) * 4; // x 1, y 6: the centre (1.5, 6.5)
+    EXPECT_NEAR(image[at], 1.5 / 8 * 255, 1.5);
+    EXPECT_NEAR(image[at + 1], 6.5 / 8 * 255, 1.5);
+}
+
+} // namespace
