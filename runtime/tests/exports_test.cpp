@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,20 @@ TEST_F(EmptyRegistry, PerHeadsetExportsReportNotInitializedAndWriteNothing) {
         EXPECT_EQ(gErrors[0].index, -1) << c.name;
         EXPECT_EQ(gErrors[0].text, "HMD is not initialized.") << c.name;
     }
+}
+
+// A host callback that throws must not unwind through the C interface into a caller that
+// may not be C++: the export returns normally and the error state is still set.
+TEST_F(EmptyRegistry, AnExceptionFromAHostCallbackStaysInsideTheLibrary) {
+    setCallbackError([](int, const char*) { throw std::runtime_error("thrown by the host"); });
+    int v = 7;
+    EXPECT_NO_THROW(getHMDIPD(0, &v, &v));
+    EXPECT_EQ(v, 7);
+    EXPECT_STREQ(getHMDLastError(), "HMD is not initialized.");
+    EXPECT_NO_THROW(setHMDIMU(0, true));
+    float* m = nullptr;
+    EXPECT_NO_THROW(m = getGLProjectionMatrix(false));
+    std::free(m);
 }
 
 TEST_F(EmptyRegistry, IpdInMetresIsWrittenForRawZeroOnABadIndex) {
