@@ -11,9 +11,23 @@ elseif(NOT ORVIX_SANITIZER STREQUAL "")
     message(FATAL_ERROR "ORVIX_SANITIZER must be empty, asan or tsan, not '${ORVIX_SANITIZER}'")
 endif()
 
+# libFuzzer build (clang only): every object gets the fuzzer's coverage instrumentation; the fuzz
+# targets under fuzz/ link the fuzzer's main.
+option(ORVIX_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(ORVIX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "ORVIX_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Strict warnings on our own code only (not on third-party headers).
 function(orvix_strict target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wshadow=local)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    # clang has no -Wshadow=local.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wshadow=local)
+    endif()
 endfunction()
 
 # Shared libraries must resolve every symbol at link time.

@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::array<uint8_t, 8> kHeader{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 constexpr size_t kDescriptorOffsets[] = {54, 72, 90, 108};
-constexpr size_t kDescriptorSize = 18;
 constexpr size_t kDescriptorTextSize = 13;
 constexpr uint8_t kTagMonitorName = 0xFC;
 constexpr uint8_t kTagDummy = 0x10;
