@@ -8,7 +8,7 @@
  */
 #pragma once
 
-#include <orvixt_vr.h>
+#include "vr_system.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
  */
 #pragma once
 
-#include <orvixt_vr.h>
+#include "vr_system.h"
 
 namespace vr {
 

@@ -1,14 +1,15 @@
 /*
- * The VR system interface that orvixt reads tracked devices through, shaped like
- * the usual OpenVR client interface and reduced to what orvixt uses: device
- * poses, device classes, controller state and haptic pulses.
+ * The VR system interface, shaped like the usual OpenVR client interface and
+ * reduced to device poses, device classes, controller state and haptic pulses.
  *
- * Hosts include it to use the interface returned by get_system() and to size the
- * controller state passed to get_cinteract_data(). The runtime behind it is
- * found at run time (see the README: ORVIXT_VR_RUNTIME, ORVIXT_VR_SCENE).
+ * A library that hands this interface to its hosts installs this file as its
+ * own public header (orvixt_vr.h: the interface returned by get_system() and the
+ * controller state passed to get_cinteract_data()). Every copy keeps this one
+ * include guard, so a program that sees two copies compiles the definitions once.
+ * The runtime behind the interface is found at run time (see vr_client.h).
  */
-#ifndef ORVIXT_VR_H
-#define ORVIXT_VR_H
+#ifndef VR_SYSTEM_INTERFACE_H
+#define VR_SYSTEM_INTERFACE_H
 
 #ifdef __cplusplus
 
@@ -21,7 +22,7 @@ using TrackedDeviceIndex_t = uint32_t;
 /* Number of device slots a pose query fills; index 0 is the system's headset. */
 inline constexpr uint32_t k_unMaxTrackedDeviceCount = 16;
 
-/* The interface version orvixt asks for. */
+/* The interface version the client asks for. */
 inline constexpr const char* IVRSystem_Version = "IVRSystem_015";
 
 enum ETrackedDeviceClass : int32_t {
@@ -134,4 +135,4 @@ protected:
 
 #endif /* __cplusplus */
 
-#endif /* ORVIXT_VR_H */
+#endif /* VR_SYSTEM_INTERFACE_H */

@@ -12,7 +12,7 @@
  */
 #pragma once
 
-#include <orvixt_vr.h>
+#include "vr_system.h"
 
 #include <array>
 #include <filesystem>
