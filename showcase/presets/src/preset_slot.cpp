@@ -153,24 +153,29 @@ LoadPresetIntoSlot(const ChunkNode* selection,
         outcome.message = kMsgSlotQueryFailed;
         return outcome;
     }
+    if (!presetType) {
+        outcome.message = loadEffectIfNeeded ? kMsgEffectLoadFailed : kMsgPresetMismatch;
+        return outcome;
+    }
+    // Read once into a plain value: GCC 12 at -O3 takes later reads of the optional for reads of
+    // an empty one (-Werror=maybe-uninitialized).
+    const EffectType type = *presetType;
     EffectValues values;
-    if (presetType && !DecodePresetBlock(*presetType, selection->data, values)) {
+    if (!DecodePresetBlock(type, selection->data, values)) {
         outcome.message = kMsgPresetTooShort;
         return outcome;
     }
-    if (!presetType || *presetType != slotType) {
+    if (type != slotType) {
         if (!loadEffectIfNeeded) {
             outcome.message = kMsgPresetMismatch;
             return outcome;
         }
-        const bool loaded =
-            presetType && (loadEffect ? loadEffect(*presetType) : slot->LoadEffect(*presetType));
-        if (!loaded) {
+        if (!(loadEffect ? loadEffect(type) : slot->LoadEffect(type))) {
             outcome.message = kMsgEffectLoadFailed;
             return outcome;
         }
     }
-    if (!WriteSlotValues(*slot, *presetType, values)) {
+    if (!WriteSlotValues(*slot, type, values)) {
         outcome.message = kMsgPresetWriteFailed;
         return outcome;
     }
