@@ -16,6 +16,8 @@
 
 namespace {
 
+using orvix_common::guardedCall;
+using orvix_common::guardedVoidCall;
 using tethra::libraryManager;
 
 void
@@ -24,18 +26,6 @@ reportFailure(const char* exportName, const char* what) noexcept {
     char text[512];
     std::snprintf(text, sizeof text, "%s failed: %s", exportName, what);
     tethra::diagnose(tethra::Diagnostic::ExportFailed, text);
-}
-
-template <typename Result, typename Body>
-Result
-guarded(const char* exportName, Result fallback, Body&& body) noexcept {
-    return orvix_common::guardedCall(exportName, reportFailure, fallback, std::forward<Body>(body));
-}
-
-template <typename Body>
-void
-guardedVoid(const char* exportName, Body&& body) noexcept {
-    orvix_common::guardedVoidCall(exportName, reportFailure, std::forward<Body>(body));
 }
 
 // Runs a transaction on a device; true only when the device took it and it ended with status 0.
@@ -57,14 +47,14 @@ Init(const vid_pid_pair_t* pairs,
      DisconnectedCallback disconnected,
      ImuCallback imu,
      IpdCallback ipd) noexcept {
-    guardedVoid("Init", [&] {
+    guardedVoidCall("Init", reportFailure, [&] {
         libraryManager().Init(pairs, count, message, messageText, connected, disconnected, imu, ipd);
     });
 }
 
 void
 GetIds(std::vector<int>& ids) noexcept {
-    guardedVoid("GetIds", [&] { libraryManager().GetIds(ids); });
+    guardedVoidCall("GetIds", reportFailure, [&] { libraryManager().GetIds(ids); });
 }
 
 bool
@@ -72,7 +62,7 @@ SendCmd(int id,
         const std::string& cmd,
         std::string& response,
         const std::chrono::milliseconds& timeout) noexcept {
-    return guarded("SendCmd", false, [&] {
+    return guardedCall("SendCmd", reportFailure, false, [&] {
         Transaction::TextTransaction transaction(cmd, timeout);
         if (!libraryManager().Execute(id, transaction))
             return false;
@@ -83,7 +73,7 @@ SendCmd(int id,
 
 bool
 GetIdent(int id, Ident& ident) noexcept {
-    return guarded("GetIdent", false, [&] {
+    return guardedCall("GetIdent", reportFailure, false, [&] {
         Transaction::IdentTransaction transaction(ident);
         return runTransaction(id, transaction);
     });
@@ -91,7 +81,7 @@ GetIdent(int id, Ident& ident) noexcept {
 
 bool
 GetIpd(int id, Ipd& ipd) noexcept {
-    return guarded("GetIpd", false, [&] {
+    return guardedCall("GetIpd", reportFailure, false, [&] {
         Transaction::IpdTransaction transaction(ipd);
         return runTransaction(id, transaction);
     });
@@ -99,7 +89,7 @@ GetIpd(int id, Ipd& ipd) noexcept {
 
 bool
 Imu(int id, bool enabled, bool reset, bool mag_enabled) noexcept {
-    return guarded("Imu", false, [&] {
+    return guardedCall("Imu", reportFailure, false, [&] {
         Transaction::ImuTransaction transaction(enabled, reset, mag_enabled);
         return runTransaction(id, transaction);
     });
@@ -120,24 +110,25 @@ Init(const vid_pid_pair_t* pairs,
      void (*message)(int, const char*),
      void (*connected)(int),
      void (*disconnected)(int)) noexcept {
-    guardedVoid("Init", [&] {
+    guardedVoidCall("Init", reportFailure, [&] {
         libraryManager().Init(pairs, count, nullptr, message, connected, disconnected, nullptr, nullptr);
     });
 }
 
 TETHRA_API void
 Deinit(void) noexcept {
-    guardedVoid("Deinit", [] { libraryManager().Deinit(); });
+    guardedVoidCall("Deinit", reportFailure, [] { libraryManager().Deinit(); });
 }
 
 TETHRA_API size_t
 GetIds(int* ids, size_t capacity) noexcept {
-    return guarded("GetIds", size_t{0}, [&] { return libraryManager().GetIds(ids, capacity); });
+    return guardedCall("GetIds", reportFailure, size_t{0},
+                       [&] { return libraryManager().GetIds(ids, capacity); });
 }
 
 TETHRA_API bool
 SendCmd(int id, const char* cmd, char* response, size_t responseLen, int timeoutMs) noexcept {
-    return guarded("SendCmd", false, [&] {
+    return guardedCall("SendCmd", reportFailure, false, [&] {
         if (!cmd)
             return false;
         const std::string command(cmd);

@@ -1,8 +1,8 @@
 /*
  * The library-wide device manager: asks its prober for headset ports, opens a
- * device for each, keeps them in a registry keyed by
- * device id, rescans every second for new ports, retires devices whose I/O
- * fails, and runs transactions for the exported interface.
+ * device for each, keeps them in a registry keyed by device id, rescans every
+ * second for new ports, retires devices whose I/O fails, and runs transactions
+ * for the exported interface.
  *
  * Threads: the callers' threads (Init, Deinit, GetIds, Execute), one scan
  * thread, and one I/O thread per device. The registry lock is held only to

@@ -238,6 +238,39 @@ TEST_F(ManagerTest, StartAndStopInAnyOrder) {
     manager.Deinit();
 }
 
+// A start that fails (here discovery itself) leaves nothing running, and a later start works.
+TEST_F(ManagerTest, AFailedStartLeavesTheManagerStopped) {
+    hmdsim::Simulator sim, second;
+    ports.plug(1, sim.openPty());
+    sim.start();
+    std::atomic<bool> failDiscovery{true};
+    tethra::QuorvelixManager failing([&] {
+        if (failDiscovery)
+            throw std::runtime_error("udev unavailable");
+        return ports.list();
+    });
+    EXPECT_THROW(failing.Init(kPairs, 2, nullptr, nullptr, onConnected, nullptr, nullptr, nullptr),
+                 std::runtime_error);
+    std::vector<int> none;
+    failing.GetIds(none);
+    EXPECT_TRUE(none.empty());
+    failDiscovery = false;
+    failing.Init(kPairs, 2, nullptr, nullptr, onConnected, nullptr, nullptr, nullptr);
+    std::vector<int> found;
+    failing.GetIds(found);
+    EXPECT_EQ(found, std::vector<int>{1});
+    // Discovery failing later, on the scan thread, is said and retried rather than ending the thread.
+    orvix_testing::LogCapture log(tethra::log());
+    failDiscovery = true;
+    EXPECT_TRUE(
+        orvix_testing::waitFor([&] { return log.containsText("discovery failed: udev unavailable"); }, 3s));
+    failDiscovery = false;
+    ports.plug(2, second.openPty());
+    second.start();
+    EXPECT_TRUE(gEvents.waitFor("connected 2", 3s));
+    failing.Deinit();
+}
+
 // A device failing while Deinit closes the devices must not hang either of them.
 TEST_F(ManagerTest, DeinitWhileADeviceFails) {
     for (int round = 0; round < 10; ++round) {

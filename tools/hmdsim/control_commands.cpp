@@ -47,13 +47,13 @@ setMotion(Simulator& sim, std::istringstream& in) {
     }
 }
 
-// The rest of the line without its leading blanks, sent as one line.
-void
-sendRaw(Simulator& sim, std::istringstream& in) {
+// The rest of the line without its leading blanks.
+std::string
+restOfLine(std::istringstream& in) {
     std::string rest;
     std::getline(in, rest);
     const size_t start = rest.find_first_not_of(' ');
-    sim.sendRaw((start == std::string::npos ? std::string() : rest.substr(start)) + "\r\n");
+    return start == std::string::npos ? std::string() : rest.substr(start);
 }
 
 void
@@ -98,7 +98,9 @@ runControlCommand(Simulator& sim, const std::string& line) {
         if (in >> hz && hz > 0)
             sim.setImuRate(hz);
     } else if (verb == "raw") {
-        sendRaw(sim, in);
+        sim.sendRaw(restOfLine(in) + "\r\n");
+    } else if (verb == "partial") {
+        sim.sendRaw(restOfLine(in)); // no line end: the start of a line a hang-up can cut off
     } else if (verb == "fault") {
         injectFault(sim, in);
     } else if (verb == "clear") {
@@ -107,6 +109,9 @@ runControlCommand(Simulator& sim, const std::string& line) {
         sim.hangUp();
     } else if (verb == "plugin") {
         std::cout << sim.plugIn() << std::endl;
+    } else if (verb == "sync") {
+        // Every command before this one has taken effect once "sync" is printed.
+        std::cout << "sync" << std::endl;
     } else if (!verb.empty()) {
         std::cerr << "hmdsim: unknown command '" << verb << "'\n";
     }

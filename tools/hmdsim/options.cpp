@@ -25,8 +25,8 @@ const char* const kUsage = R"(usage: hmdsim [options]
   --replug-after S       after a hang-up, come back after S seconds
   --duration S           exit after S seconds
 control commands on standard input, one per line:
-  ipd LEFT RIGHT [FOCUS] | ipd-change | motion still|yaw|nod | rate HZ | raw TEXT
-  fault noreply|wrongname|nook|malformed|trickle|endless | clear | hangup | plugin | quit
+  ipd LEFT RIGHT [FOCUS] | ipd-change | motion still|yaw|nod | rate HZ | raw TEXT | partial TEXT
+  fault noreply|wrongname|nook|malformed|trickle|endless | clear | hangup | plugin | sync | quit
 )";
 
 namespace {
@@ -41,8 +41,21 @@ splitList(const std::string& text) {
     return parts;
 }
 
-// Applies one option that takes a value; false when the option is not one of them.
 bool
+takesValue(const std::string& option) {
+    static const char* const kValueOptions[] = {
+        "--link",        "--port",         "--rate",         "--motion",   "--yaw",
+        "--nod",         "--ipd",          "--ipd-every",    "--sn",       "--panel-sn",
+        "--orientation", "--hangup-after", "--replug-after", "--duration",
+    };
+    for (const char* name : kValueOptions)
+        if (option == name)
+            return true;
+    return false;
+}
+
+// Applies one option that takes a value (one takesValue() accepts).
+void
 applyValueOption(Options& options, const std::string& option, const std::string& value) {
     Config& config = options.config;
     if (option == "--link")
@@ -83,9 +96,6 @@ applyValueOption(Options& options, const std::string& option, const std::string&
         options.replugAfter = std::stod(value);
     else if (option == "--duration")
         options.duration = std::stod(value);
-    else
-        return false;
-    return true;
 }
 
 } // namespace
@@ -103,9 +113,7 @@ parseOptions(int argc, char** argv) {
             options.help = true;
             continue;
         }
-        // A value option at the end of the line is missing its value; anything else is unknown.
-        Options probe;
-        if (!applyValueOption(probe, option, "0,0"))
+        if (!takesValue(option))
             throw std::invalid_argument("unknown option " + option);
         if (i + 1 >= argc)
             throw std::invalid_argument(option + " needs a value");
