@@ -109,7 +109,7 @@ Source3D_Panel::Source3D_Panel(UI_EFX_Bridge& bridge, int index, QWidget* parent
         auto [box, row] = group("Direct");
         row->addWidget(AddPot({"Gain", kSourceDirectGain, 0.0, 1.0, 0.01, 2}, 1.0));
         row->addWidget(AddPot({"GainHF", kSourceDirectGainHF, 0.0, 1.0, 0.01, 2}, 1.0));
-        row->addWidget(AddCheckBox("DirectHF auto", kSourceDirectHFAuto, true));
+        row->addWidget(AddCheckBox("DirectHF", kSourceDirectHFAuto, true));
         layout->addWidget(box, 2, 3);
     }
 

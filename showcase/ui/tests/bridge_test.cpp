@@ -61,6 +61,7 @@ private slots:
     void everyEffectPageShowsEveryParameter();
     void vocalMorpherLoadFailureIsReported();
     void sourcePageRoutesSendsAndSetsConeAnglesTogether();
+    void slotAndListenerChoicesReachTheirObjects();
     void deletingSource1Of3MovesTheLastOneDown();
     void potDraggedThroughItsFaderIsHeard();
     void tabReachesEveryKnobOfThePage();
@@ -311,6 +312,33 @@ BridgeTest::sourcePageRoutesSendsAndSetsConeAnglesTogether() {
     float rolloff = 0.0f;
     QVERIFY(source->GetRolloffFactor(rolloff));
     QVERIFY(Near(rolloff, 1.1));
+}
+
+void
+BridgeTest::slotAndListenerChoicesReachTheirObjects() {
+    auto panel = SlotPanel(EffectType::Echo);
+    QVERIFY(panel);
+    EFX_EffectSlot* slot = m_ui->bridge->GetSlot(0);
+    QTest::keyClick(panel->FindPot(kSlotGain), Qt::Key_Down);
+    float gain = 0.0f;
+    QVERIFY(slot->GetGain(gain));
+    QVERIFY(Near(gain, 0.99));
+    auto* sendAuto = panel->findChild<CObsCheckBox*>();
+    QVERIFY(sendAuto && sendAuto->isChecked());
+    sendAuto->click();
+    bool on = true;
+    QVERIFY(slot->GetAuxSendAuto(on));
+    QVERIFY(!on);
+
+    ContextListener_Panel page(*m_ui->bridge);
+    EFX_Context* listener = m_ui->bridge->CreateListener();
+    QVERIFY(listener);
+    auto* models = page.findChild<CObsRadioGroup*>();
+    QVERIFY(models && models->ButtonForValue(2)->isChecked());
+    models->ButtonForValue(5)->click();
+    int model = -1;
+    QVERIFY(listener->GetDistanceModel(model));
+    QCOMPARE(model, 5);
 }
 
 void
