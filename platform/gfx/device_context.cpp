@@ -19,7 +19,9 @@ struct AttachedTargets {
     uint64_t depth = 0;
     UINT depthLevel = 0;
     GLenum depthAttachment = 0;
-    UINT count = 0;
+    // The framebuffer's status as last checked; unknown after any attachment changed.
+    bool checked = false;
+    bool complete = false;
 };
 thread_local AttachedTargets tAttached;
 thread_local uint32_t tEnabledAttributes = 0;
@@ -379,6 +381,7 @@ DeviceContext::bindTargets(ID3D11RenderTargetView* const* colour, UINT count, De
                                    view ? view->texture()->storage()->name : 0, static_cast<GLint>(level));
             attached.colour[i] = id;
             attached.colourLevel[i] = level;
+            attached.checked = false;
         }
         buffers[i] = view ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
     }
@@ -395,15 +398,20 @@ DeviceContext::bindTargets(ID3D11RenderTargetView* const* colour, UINT count, De
         attached.depth = depthId;
         attached.depthLevel = depthLevel;
         attached.depthAttachment = depthAttachment;
+        attached.checked = false;
     }
     glDrawBuffers(D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT, buffers);
-    const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE && (count > 0 || depth)) {
-        std::fprintf(stderr, "orvixgfx: the render targets do not fit together (framebuffer status 0x%x)\n",
-                     status);
-        return false;
+    if (!attached.checked) {
+        const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+        attached.complete = status == GL_FRAMEBUFFER_COMPLETE || (count == 0 && !depth);
+        attached.checked = true;
+        if (!attached.complete) {
+            std::fprintf(stderr,
+                         "orvixgfx: the render targets do not fit together (framebuffer status 0x%x)\n",
+                         status);
+        }
     }
-    return true;
+    return attached.complete;
 }
 
 void
