@@ -3,14 +3,13 @@
 // window exists updates it with that slot's values. GUI thread only.
 #pragma once
 
-#include <QPointer>
+#include "reverb_graph/c3d_reverb_response_dlg.h"
 
-class QWidget;
+#include <QPointer>
 
 namespace sonivale {
 
 class UI_EFX_Bridge;
-class C3DReverbResponseDlg;
 
 class ReverbGraphLink {
 public:
