@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+
 #include "api/headset_fill.h"
 #include "api/log.h"
 #include "directmode/direct_mode.h"
@@ -45,7 +47,10 @@ ReconnectWorker::headsetArrived(int deviceId) {
     }
     queue_.push_back(deviceId);
     if (!thread_.joinable()) {
-        thread_ = std::thread([this] { run(); });
+        thread_ = std::thread([this] {
+            pthread_setname_np(pthread_self(), "orvix-reconnect");
+            run();
+        });
     }
     wake_.notify_one();
 }
