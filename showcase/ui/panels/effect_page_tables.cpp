@@ -117,7 +117,7 @@ BuildControls(EffectType type) {
             Pot("", "Attack Time", "AL_AUTOWAH_ATTACK_TIME", 0.001, 4),
             Pot("", "Release Time", "AL_AUTOWAH_RELEASE_TIME", 0.001, 4),
             Pot("", "Resonance", "AL_AUTOWAH_RESONANCE", 1.0, 1),
-            Pot("", "Peak Level", "AL_AUTOWAH_PEAK_GAIN", 10.0, 1),
+            Pot("", "Peak Level", "AL_AUTOWAH_PEAK_GAIN", 10.0, 2),
         };
     case EffectType::Chorus:
         return ModulationControls("AL_CHORUS_", 0.001);
