@@ -1,6 +1,6 @@
 // CPanPotPanel: the base of every page (listener, source, slot and effect pages). It builds the
 // page's controls bound to EFX observables, registers the observables with the bridge and
-// unregisters them when the page goes away.
+// unregisters them when the page goes away, so every page must go before the bridge does.
 #pragma once
 
 #include "bridge/observables.h"
