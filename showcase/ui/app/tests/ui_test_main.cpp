@@ -1,0 +1,11 @@
+// GoogleTest main for the widget tests: one QApplication for the whole process.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int
+main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
