@@ -5,6 +5,8 @@
 #include "sonivale/preset_effects.h"
 #include "sonivale/preset_file.h"
 
+#include "../bench_smoke.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -75,7 +77,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kPresets = 10000;
 constexpr int kGroups = 100;
-constexpr int kRuns = 15;
+const int kRuns = orvix_bench::smokeCount(15);
 
 std::unique_ptr<sonivale::ChunkNode>
 MakeBank() {
