@@ -468,10 +468,24 @@ DeviceContext::prepareDraw() {
     for (const ShaderCode* code : {&vertexShader_->code(), &pixelShader_->code()}) {
         StageState& state = stage(code->stage);
         for (const auto& cb : code->constantBuffers) {
+            if (cb.flattened) {
+                continue;
+            }
             const Buffer* buffer =
                 cb.reg < state.constantBuffers.size() ? state.constantBuffers[cb.reg].get() : nullptr;
             glBindBufferBase(GL_UNIFORM_BUFFER, constantBufferBinding(code->stage, cb.reg),
                              buffer ? buffer->name : 0);
+        }
+    }
+    for (const auto& flat : program->flatBuffers) {
+        StageState& state = stage(flat.stage);
+        const Buffer* buffer =
+            flat.reg < state.constantBuffers.size() ? state.constantBuffers[flat.reg].get() : nullptr;
+        if (buffer) {
+            // The buffer's bytes as the program's rows; a shorter buffer fills only what it has.
+            const auto rows = std::min<size_t>(flat.vec4Count, buffer->shadow.size() / 16);
+            glUniform4fv(flat.location, static_cast<GLsizei>(rows),
+                         reinterpret_cast<const GLfloat*>(buffer->shadow.data()));
         }
     }
     for (size_t unit = 0; unit < program->units.size(); ++unit) {

@@ -132,7 +132,8 @@ splitSemantic(const std::string& semantic, std::string& name, uint32_t& index) {
 
 // SPIR-V to GLSL 330 with our names; messages on failure.
 bool
-crossCompile(const std::vector<unsigned>& spirv, Stage stage, ShaderCode& code, std::string& messages) {
+crossCompile(
+    const std::vector<unsigned>& spirv, Stage stage, bool flatten, ShaderCode& code, std::string& messages) {
     SpvcContext holder;
     if (spvc_context_create(&holder.context) != SPVC_SUCCESS) {
         messages = "cannot create the SPIR-V cross compiler\n";
@@ -171,8 +172,17 @@ crossCompile(const std::vector<unsigned>& spirv, Stage stage, ShaderCode& code, 
         const uint32_t reg = binding >= kConstantBufferBase ? binding - kConstantBufferBase : binding;
         const std::string block = std::string(prefix) + "_cb" + std::to_string(reg);
         spvc_compiler_set_name(compiler, list[i].base_type_id, block.c_str());
-        spvc_compiler_set_name(compiler, list[i].id, (block + "_data").c_str());
-        code.constantBuffers.push_back({reg, block});
+        if (!flatten) {
+            spvc_compiler_set_name(compiler, list[i].id, (block + "_data").c_str());
+            code.constantBuffers.push_back({reg, block, false, 0});
+            continue;
+        }
+        size_t bytes = 0;
+        spvc_compiler_get_declared_struct_size(
+            compiler, spvc_compiler_get_type_handle(compiler, list[i].base_type_id), &bytes);
+        spvc_compiler_set_name(compiler, list[i].id, block.c_str());
+        spvc_compiler_flatten_buffer_block(compiler, list[i].id);
+        code.constantBuffers.push_back({reg, block, true, static_cast<uint32_t>((bytes + 15) / 16)});
     }
 
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
@@ -358,9 +368,17 @@ compileHlsl(const HlslSource& source) {
         return result;
     }
     result.code.stage = stage;
-    if (!crossCompile(spirv, stage, result.code, result.messages)) {
-        result.messages = source.name + ": " + result.messages;
-        return result;
+    if (!crossCompile(spirv, stage, false, result.code, result.messages)) {
+        // Direct3D packs a vector into the rest of a 16-byte row after a scalar, which no GLSL 330
+        // block layout can express; such programs read their constants from plain vec4 arrays.
+        result.code = ShaderCode{};
+        result.code.stage = stage;
+        std::string flatMessages;
+        if (result.messages.find("cannot be expressed") == std::string::npos ||
+            !crossCompile(spirv, stage, true, result.code, flatMessages)) {
+            result.messages = source.name + ": " + result.messages + flatMessages;
+            return result;
+        }
     }
     result.messages = shader.getInfoLog();
     result.ok = true;

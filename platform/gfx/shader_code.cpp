@@ -17,7 +17,8 @@ serialize(const ShaderCode& code) {
         out << "input " << input.semantic << ' ' << input.index << ' ' << input.location << '\n';
     }
     for (const auto& cb : code.constantBuffers) {
-        out << "cbuffer " << cb.reg << ' ' << cb.blockName << '\n';
+        out << "cbuffer " << cb.reg << ' ' << cb.blockName << ' ' << (cb.flattened ? cb.vec4Count : 0)
+            << '\n';
     }
     for (const auto& s : code.samplers) {
         out << "sampler " << s.name << ' ' << s.textureReg << ' ' << s.samplerReg << '\n';
@@ -51,7 +52,8 @@ deserialize(const void* bytes, size_t size) {
             code.inputs.push_back(input);
         } else if (word == "cbuffer") {
             ShaderCode::ConstantBuffer cb;
-            in >> cb.reg >> cb.blockName;
+            in >> cb.reg >> cb.blockName >> cb.vec4Count;
+            cb.flattened = cb.vec4Count > 0;
             code.constantBuffers.push_back(cb);
         } else if (word == "sampler") {
             ShaderCode::CombinedSampler s;

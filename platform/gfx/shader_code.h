@@ -22,7 +22,11 @@ struct ShaderCode {
     };
     struct ConstantBuffer {
         uint32_t reg = 0;      // b<reg>
-        std::string blockName; // the GLSL uniform block
+        std::string blockName; // the GLSL uniform block, or the vec4 array of a flattened one
+        // A block std140 cannot lay out as Direct3D packs it becomes a plain vec4 array, which
+        // the draw fills from the buffer's bytes.
+        bool flattened = false;
+        uint32_t vec4Count = 0;
     };
     struct CombinedSampler {
         std::string name; // the GLSL sampler2D

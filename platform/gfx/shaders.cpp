@@ -95,6 +95,13 @@ Program<Interface>::linkedWith(const Program<ID3D11VertexShader>& vertex) {
     const ShaderCode* stages[] = {&vertex.code(), &code_};
     for (const ShaderCode* stageCode : stages) {
         for (const auto& cb : stageCode->constantBuffers) {
+            if (cb.flattened) {
+                const GLint location = glGetUniformLocation(name, cb.blockName.c_str());
+                if (location >= 0) {
+                    program.flatBuffers.push_back({stageCode->stage, cb.reg, location, cb.vec4Count});
+                }
+                continue;
+            }
             const GLuint index = glGetUniformBlockIndex(name, cb.blockName.c_str());
             if (index != GL_INVALID_INDEX) {
                 glUniformBlockBinding(name, index, constantBufferBinding(stageCode->stage, cb.reg));

@@ -20,8 +20,16 @@ struct LinkedProgram {
         uint32_t textureReg;
         uint32_t samplerReg;
     };
+    /* A constant buffer read from a plain vec4 array, filled at each draw. */
+    struct FlatBuffer {
+        Stage stage;
+        uint32_t reg;
+        GLint location;
+        uint32_t vec4Count;
+    };
     GLuint name = 0;
     std::vector<Unit> units; // index = texture unit
+    std::vector<FlatBuffer> flatBuffers;
 };
 
 /* Uniform block binding points: vertex b<n> at n, pixel b<n> at 14 + n. */

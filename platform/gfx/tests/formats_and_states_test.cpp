@@ -475,3 +475,94 @@ TEST(States, MapIsRefusedWhereDirect3DRefusesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Depth runs 0 (near) to 1 (far) as in Direct3D: with LESS, the nearer of two full-screen
+// triangles wins whichever is drawn first, and one beyond 1 is clipped away.
+TEST(States, DepthTestKeepsTheNearerDrawing) {
+    Gpu gpu = makeGpu();
+    const char* source =
+        "cbuffer Draw : register(b0) { float4 colour; float depth; float3 unused; };\n"
+        "float4 FullScreen(uint id : SV_VertexID) : SV_POSITION { float2 uv = float2((id << 1) & 2, "
+        "id & 2); return float4(uv * float2(2, -2) + float2(-1, 1), depth, 1); }\n"
+        "float4 Fill() : SV_TARGET { return colour; }\n";
+    std::string errors;
+    Com<ID3DBlob> vsCode = compile(source, "FullScreen", "vs_5_0", &errors);
+    Com<ID3DBlob> psCode = compile(source, "Fill", "ps_5_0", &errors);
+    ASSERT_TRUE(vsCode && psCode) << errors;
+    ID3D11Device* d = gpu.device.get();
+    ID3D11DeviceContext* c = gpu.context.get();
+    Com<ID3D11VertexShader> vs;
+    Com<ID3D11PixelShader> ps;
+    ASSERT_EQ(d->CreateVertexShader(vsCode->GetBufferPointer(), vsCode->GetBufferSize(), nullptr, vs.out()),
+              S_OK);
+    ASSERT_EQ(d->CreatePixelShader(psCode->GetBufferPointer(), psCode->GetBufferSize(), nullptr, ps.out()),
+              S_OK);
+    D3D11_BUFFER_DESC cb{32, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+    Com<ID3D11Buffer> constants;
+    ASSERT_EQ(d->CreateBuffer(&cb, nullptr, constants.out()), S_OK);
+    D3D11_TEXTURE2D_DESC dd{
+        4, 4, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL,
+        0, 0};
+    Com<ID3D11Texture2D> depthTexture;
+    Com<ID3D11DepthStencilView> depthView;
+    ASSERT_EQ(d->CreateTexture2D(&dd, nullptr, depthTexture.out()), S_OK);
+    ASSERT_EQ(d->CreateDepthStencilView(depthTexture.get(), nullptr, depthView.out()), S_OK);
+    // The eye outputs' state: depth LESS, stencil incrementing and decrementing on depth failure.
+    D3D11_DEPTH_STENCIL_DESC ds{};
+    ds.DepthEnable = TRUE;
+    ds.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ALL;
+    ds.DepthFunc = D3D11_COMPARISON_LESS;
+    ds.StencilEnable = TRUE;
+    ds.StencilReadMask = ds.StencilWriteMask = 0xff;
+    ds.FrontFace = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_INCR, D3D11_STENCIL_OP_KEEP,
+                    D3D11_COMPARISON_ALWAYS};
+    ds.BackFace = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_DECR, D3D11_STENCIL_OP_KEEP,
+                   D3D11_COMPARISON_ALWAYS};
+    Com<ID3D11DepthStencilState> depthState;
+    ASSERT_EQ(d->CreateDepthStencilState(&ds, depthState.out()), S_OK);
+    Target target = makeTarget(d, 4, 4);
+
+    const auto drawAt = [&](float depth, std::array<float, 4> colour) {
+        D3D11_MAPPED_SUBRESOURCE mapped{};
+        ASSERT_EQ(c->Map(constants.get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped), S_OK);
+        const float values[8] = {colour[0], colour[1], colour[2], colour[3], depth, 0, 0, 0};
+        std::memcpy(mapped.pData, values, sizeof values);
+        c->Unmap(constants.get(), 0);
+        ID3D11RenderTargetView* rtv = target.view.get();
+        c->OMSetRenderTargets(1, &rtv, depthView.get());
+        c->OMSetDepthStencilState(depthState.get(), 1);
+        const D3D11_VIEWPORT port = viewport(4, 4);
+        c->RSSetViewports(1, &port);
+        c->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        c->VSSetShader(vs.get(), nullptr, 0);
+        ID3D11Buffer* b = constants.get();
+        c->VSSetConstantBuffers(0, 1, &b);
+        c->PSSetShader(ps.get(), nullptr, 0);
+        c->PSSetConstantBuffers(0, 1, &b);
+        c->Draw(3, 0);
+    };
+    const struct {
+        float firstDepth;
+        float secondDepth;
+        std::array<uint8_t, 4> expected; // first red, second green
+    } cases[] = {
+        {0.2f, 0.8f, {255, 0, 0, 255}},
+        {0.8f, 0.2f, {0, 255, 0, 255}},
+        {0.0f, 0.5f, {255, 0, 0, 255}}, // depth 0 is inside the view volume
+        {0.5f, 1.5f, {255, 0, 0, 255}}, // beyond the far plane: clipped
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.firstDepth << " then " << k.secondDepth);
+        const float black[4] = {0, 0, 0, 1};
+        c->ClearRenderTargetView(target.view.get(), black);
+        c->ClearDepthStencilView(depthView.get(), D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
+        drawAt(k.firstDepth, {1, 0, 0, 1});
+        drawAt(k.secondDepth, {0, 1, 0, 1});
+        const auto image = readBack(d, c, target.texture.get());
+        EXPECT_EQ((std::array<uint8_t, 4>{image[20], image[21], image[22], image[23]}), k.expected);
+    }
+}
+
+} // namespace

@@ -265,11 +265,6 @@ TEST(D3DCompileErrors, ComeBackAsTheErrorBlobText) {
         {"missing entry point", "float4 main() : SV_TARGET { return 1; }", "other", "ps_5_0", "other"},
         {"syntax", "float4 main( : SV_TARGET { return 1; }", "main", "ps_5_0", "test.hlsl:1"},
         {"unsupported target", "float4 main() : SV_TARGET { return 1; }", "main", "cs_5_0", "cs_5_0"},
-        // OpenGL 3.3 cannot place b at byte 4 as Direct3D does: refused rather than read wrongly.
-        {"cbuffer packing OpenGL cannot express",
-         "cbuffer Packed : register(b0) { float a; float3 b; };\nfloat4 main() : SV_TARGET { return "
-         "float4(b, a); }",
-         "main", "ps_5_0", "Buffer block cannot be expressed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,6 +330,63 @@ TEST(PixelPosition, CountsFromTheTopLeft) {
     const size_t at = (6 * 8 + 1) * 4; // x 1, y 6: the centre (1.5, 6.5)
     EXPECT_NEAR(image[at], 1.5 / 8 * 255, 1.5);
     EXPECT_NEAR(image[at + 1], 6.5 / 8 * 255, 1.5);
+}
+
+} // namespace
+
+namespace {
+
+// Direct3D packs b into the rest of the first 16-byte row (bytes 4 to 15), as std140 cannot:
+// the program must still read the host's bytes where Direct3D would.
+TEST(Constants, ReadWhereDirect3DPacksThem) {
+    Gpu gpu = makeGpu();
+    const char* source =
+        "cbuffer Packed : register(b0) { float a; float3 b; };\n"
+        "float4 FullScreen(uint id : SV_VertexID) : SV_POSITION { float2 uv = float2((id << 1) & "
+        "2, id & 2); return float4(uv * float2(2, -2) + float2(-1, 1), 0, 1); }\n"
+        "float4 Show() : SV_TARGET { return float4(b, a); }\n";
+    std::string errors;
+    Com<ID3DBlob> vsCode = compile(source, "FullScreen", "vs_5_0", &errors);
+    Com<ID3DBlob> psCode = compile(source, "Show", "ps_5_0", &errors);
+    ASSERT_TRUE(vsCode && psCode) << errors;
+    Com<ID3D11VertexShader> vs;
+    Com<ID3D11PixelShader> ps;
+    ASSERT_EQ(gpu.device->CreateVertexShader(vsCode->GetBufferPointer(), vsCode->GetBufferSize(), nullptr,
+                                             vs.out()),
+              S_OK);
+    ASSERT_EQ(
+        gpu.device->CreatePixelShader(psCode->GetBufferPointer(), psCode->GetBufferSize(), nullptr, ps.out()),
+        S_OK);
+    const float values[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    D3D11_BUFFER_DESC cb{16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+    D3D11_SUBRESOURCE_DATA data{values, 0, 0};
+    Com<ID3D11Buffer> constants;
+    ASSERT_EQ(gpu.device->CreateBuffer(&cb, &data, constants.out()), S_OK);
+    Target target = makeTarget(gpu.device.get(), 2, 2);
+    ID3D11DeviceContext* c = gpu.context.get();
+    ID3D11RenderTargetView* rtv = target.view.get();
+    c->OMSetRenderTargets(1, &rtv, nullptr);
+    const D3D11_VIEWPORT port = viewport(2, 2);
+    c->RSSetViewports(1, &port);
+    c->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    c->VSSetShader(vs.get(), nullptr, 0);
+    c->PSSetShader(ps.get(), nullptr, 0);
+    ID3D11Buffer* b = constants.get();
+    c->PSSetConstantBuffers(0, 1, &b);
+    c->Draw(3, 0);
+    auto image = readBack(gpu.device.get(), c, target.texture.get());
+    EXPECT_NEAR(image[0], 0.5 * 255, 1);
+    EXPECT_NEAR(image[1], 0.75 * 255, 1);
+    EXPECT_NEAR(image[2], 255, 1);
+    EXPECT_NEAR(image[3], 0.25 * 255, 1);
+
+    // Updated contents reach the next draw.
+    const float next[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    c->UpdateSubresource(constants.get(), 0, nullptr, next, 0, 0);
+    c->Draw(3, 0);
+    image = readBack(gpu.device.get(), c, target.texture.get());
+    EXPECT_EQ(image[0], 0);
+    EXPECT_EQ(image[3], 255);
 }
 
 } // namespace
