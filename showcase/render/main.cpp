@@ -3,6 +3,8 @@
 #include "scene_renderer.h"
 #include "wav_writer.h"
 
+#include "sonivale/log.h"
+
 #include <ctime>
 #include <cstdio>
 #include <string>
@@ -34,12 +36,13 @@ main(int argc, char** argv) {
     sonivale::Scene scene;
     std::string error;
     if (!sonivale::LoadScene(scenePath, scene, error)) {
-        std::fprintf(stderr, "sonivale-render: %s\n", error.c_str());
+        sonivale::Log().printf(orvix_common::LogLevel::error, "sonivale-render: %s", error.c_str());
         return 1;
     }
     sonivale::WavWriter writer;
     if (!writer.Open(outPath, scene.rate, 2)) {
-        std::fprintf(stderr, "sonivale-render: cannot write '%s'\n", outPath.c_str());
+        sonivale::Log().printf(orvix_common::LogLevel::error, "sonivale-render: cannot write '%s'",
+                               outPath.c_str());
         return 1;
     }
     const double start = CpuSeconds();
@@ -53,7 +56,7 @@ main(int argc, char** argv) {
     }
     if (!rendered || !error.empty()) {
         std::remove(outPath.c_str());
-        std::fprintf(stderr, "sonivale-render: %s\n", error.c_str());
+        sonivale::Log().printf(orvix_common::LogLevel::error, "sonivale-render: %s", error.c_str());
         return 1;
     }
     const double audio = static_cast<double>(stats.frames) / scene.rate;
