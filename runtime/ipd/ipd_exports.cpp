@@ -107,7 +107,7 @@ getWindowParameters(int /*index*/, int* panelWidth, int* panelHeight, int* windo
 
 ORVIX_API int
 sendQuorvelixCommand(int /*index*/, const char* /*command*/) {
-    return 0;
+    return guarded("sendQuorvelixCommand", 0, [] { return 0; }); // accepted and not sent
 }
 
 } // extern "C"

@@ -73,6 +73,7 @@ ORVIX_API bool setCallbackButtons(int index, void* cb) __attribute__((alias("set
 
 ORVIX_API void
 setHmdSensor(int /*index*/, unsigned /*value*/) {
+    guardedVoid("setHmdSensor", [] {}); // the headsets have no sensor to set
 }
 
 ORVIX_API int64_t
