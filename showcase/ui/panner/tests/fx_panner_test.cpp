@@ -1,13 +1,18 @@
 // The reverb panner page with a slot behind it: full envelopment for null vectors, mouse edits that
 // reach the slot's pan vectors, refreshes that set the panners, and what the back buffer shows.
 #include "panner/fx_panner.h"
+#include "panner/reverb_pages_link.h"
 
 #include "bridge/ui_efx_bridge.h"
+#include "panels/effect_pages.h"
+#include "panels/fxs_panel.h"
 
 #include "sonivale/efx_effect_slot.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +133,44 @@ TEST_F(FXPannerTest, ARefreshOfThePageSetsThePanners) {
     EXPECT_TRUE(ColourAt(FXPanner::kLateReverb, radius, 20));
     EXPECT_FALSE(ColourAt(FXPanner::kLateReverb, radius, 270));
     EXPECT_FALSE(ColourAt(FXPanner::kLateReverb, radius, 200));
+}
+
+// The program's wiring: a slot panel's EAX reverb page gets the panner, its "Show Reverb Response
+// Window" opens the graph for its slot, and replacing the page closes the graph.
+TEST(ReverbPagesLinkTest, JoinsThePagesToThePannerAndTheGraph) {
+    UI_EFX_Bridge bridge;
+    bridge.SetConsole([](const std::string&) {});
+    bridge.SetMessageBox([](const std::string&) {});
+    ASSERT_TRUE(bridge.Initialize(4));
+    ASSERT_EQ(bridge.CreateSlot(), 0);
+    QWidget dialog;
+    auto* link = new ReverbPagesLink(bridge, &dialog);
+    auto* panel = new FXS_Panel(bridge, 0, &dialog);
+    panel->SelectEffectType(static_cast<int>(EffectType::EAXReverb));
+    panel->LoadSelectedEffect();
+    FXS_EffectPage* page = panel->GetEffectPage();
+    ASSERT_NE(page, nullptr);
+    FXPanner* panner = link->PannerOf(0);
+    ASSERT_NE(panner, nullptr);
+    EXPECT_EQ(panner->parentWidget(), page);
+
+    QPushButton* show = nullptr;
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+        if (button->text() == "Show Reverb Response Window") {
+            show = button;
+        }
+    }
+    ASSERT_NE(show, nullptr);
+    show->click();
+    ASSERT_NE(link->Graph().Window(), nullptr);
+    EXPECT_EQ(link->Graph().Window()->windowTitle(), "Reverberation Response Graph for slot 0");
+    EXPECT_TRUE(link->Graph().Window()->isVisible());
+
+    panel->SelectEffectType(static_cast<int>(EffectType::Echo));
+    panel->LoadSelectedEffect();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(link->PannerOf(0), nullptr);
+    EXPECT_EQ(link->Graph().Window(), nullptr);
 }
 
 } // namespace
