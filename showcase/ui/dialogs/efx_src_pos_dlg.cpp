@@ -205,6 +205,11 @@ CEFXSrcPosDlg::CEFXSrcPosDlg(UI_EFX_Bridge& bridge, QWidget* parent)
       m_redraw(new QTimer(this)) {
     setWindowTitle("Source(s) / Listener Position");
     setWindowIcon(ProgramIcon());
+    // The listener is read and moved through its wrapper, which the Context/Source window would
+    // otherwise create only when it first opens.
+    if (m_bridge.GetListener() == nullptr) {
+        m_bridge.CreateListener();
+    }
 
     auto* planes = new QGroupBox;
     auto* planeLayout = new QVBoxLayout(planes);

@@ -151,5 +151,20 @@ TEST_F(PositionWindow, ListenerAndHandleDrags) {
     EXPECT_FLOAT_EQ(orientation[4], 1.0f);
 }
 
+using PositionWindowFirst = AppFixture;
+
+TEST_F(PositionWindowFirst, ListenerMovesBeforeTheSourceWindowEverOpened) {
+    dialog->ShowPositionWindow();
+    CPositionView* view = dialog->PositionWindow()->View();
+    dialog->PositionWindow()->resize(600, 400);
+    QApplication::processEvents();
+    const QPointF listener = view->ListenerDot();
+    QTest::mousePress(view, Qt::LeftButton, {}, listener.toPoint());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, (listener + QPointF(0.0, 40.0)).toPoint());
+    ALfloat x = 0, y = 0, z = 0;
+    alGetListener3f(AL_POSITION, &x, &y, &z);
+    EXPECT_FLOAT_EQ(z, 2.0f);
+}
+
 } // namespace
 } // namespace sonivale::test
