@@ -97,7 +97,9 @@ Imu(int id, bool enabled, bool reset, bool mag_enabled) noexcept {
 
 const std::chrono::steady_clock::time_point&
 GetTimePoint() noexcept {
-    return libraryManager().InitTime();
+    static const std::chrono::steady_clock::time_point kBeforeAnyInit{};
+    return *guardedCall("GetTimePoint", reportFailure, &kBeforeAnyInit,
+                        [] { return &libraryManager().InitTime(); });
 }
 
 } // namespace Tethra
@@ -144,6 +146,7 @@ SendCmd(int id, const char* cmd, char* response, size_t responseLen, int timeout
     });
 }
 
+// Test and TestSimple only format and add: nothing in them can throw, so they need no barrier.
 TETHRA_API bool
 Test(unsigned number, const char* text, char* out, size_t outLen) noexcept {
     if (!out && outLen != 0)
