@@ -390,3 +390,55 @@ TEST(Constants, ReadWhereDirect3DPacksThem) {
 }
 
 } // namespace
+
+namespace {
+
+// A global outside any cbuffer lives in the pixel program's constant buffer b0, apart from the
+// vertex program's own b0.
+TEST(Constants, GlobalsAreThePixelProgramsBufferZero) {
+    Gpu gpu = makeGpu();
+    const char* vsSource =
+        "cbuffer Place : register(b0) { float2 offset; float2 unused; };\n"
+        "float4 FullScreen(uint id : SV_VertexID) : SV_POSITION { float2 uv = float2((id << 1) & "
+        "2, id & 2); return float4(uv * float2(2, -2) + float2(-1, 1) + offset, 0, 1); }\n";
+    const char* psSource = "float4 tint;\nfloat4 Show() : SV_TARGET { return tint; }\n";
+    std::string errors;
+    Com<ID3DBlob> vsCode = compile(vsSource, "FullScreen", "vs_5_0", &errors);
+    Com<ID3DBlob> psCode = compile(psSource, "Show", "ps_5_0", &errors);
+    ASSERT_TRUE(vsCode && psCode) << errors;
+    Com<ID3D11VertexShader> vs;
+    Com<ID3D11PixelShader> ps;
+    ASSERT_EQ(gpu.device->CreateVertexShader(vsCode->GetBufferPointer(), vsCode->GetBufferSize(), nullptr,
+                                             vs.out()),
+              S_OK);
+    ASSERT_EQ(
+        gpu.device->CreatePixelShader(psCode->GetBufferPointer(), psCode->GetBufferSize(), nullptr, ps.out()),
+        S_OK);
+    const float place[4] = {0, 0, 0, 0};
+    const float tint[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    D3D11_BUFFER_DESC cb{16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+    D3D11_SUBRESOURCE_DATA placeData{place, 0, 0};
+    D3D11_SUBRESOURCE_DATA tintData{tint, 0, 0};
+    Com<ID3D11Buffer> placeBuffer, tintBuffer;
+    ASSERT_EQ(gpu.device->CreateBuffer(&cb, &placeData, placeBuffer.out()), S_OK);
+    ASSERT_EQ(gpu.device->CreateBuffer(&cb, &tintData, tintBuffer.out()), S_OK);
+    Target target = makeTarget(gpu.device.get(), 2, 2);
+    ID3D11DeviceContext* c = gpu.context.get();
+    ID3D11RenderTargetView* rtv = target.view.get();
+    c->OMSetRenderTargets(1, &rtv, nullptr);
+    const D3D11_VIEWPORT port = viewport(2, 2);
+    c->RSSetViewports(1, &port);
+    c->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    c->VSSetShader(vs.get(), nullptr, 0);
+    c->PSSetShader(ps.get(), nullptr, 0);
+    ID3D11Buffer* vb0 = placeBuffer.get();
+    ID3D11Buffer* pb0 = tintBuffer.get();
+    c->VSSetConstantBuffers(0, 1, &vb0);
+    c->PSSetConstantBuffers(0, 1, &pb0);
+    c->Draw(3, 0);
+    const auto image = readBack(gpu.device.get(), c, target.texture.get());
+    EXPECT_EQ((std::array<uint8_t, 4>{image[12], image[13], image[14], image[15]}),
+              (std::array<uint8_t, 4>{0, 255, 0, 255}));
+}
+
+} // namespace
