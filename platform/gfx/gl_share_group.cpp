@@ -70,6 +70,10 @@ struct ThreadContext {
         }
         glXDestroyContext(display, context);
         glXDestroyPbuffer(display, pbuffer);
+        // Objects released later on this thread (by static destructors at exit) leave their
+        // names to the share group instead of reviving a destroyed context.
+        context = nullptr;
+        failed = true;
     }
 };
 
