@@ -39,7 +39,7 @@ PrivateXServer::PrivateXServer() {
         std::fprintf(stderr, "bench: Xvfb did not start\n");
         std::exit(1);
     }
-    close(fds[0]);
+    numberPipe_ = fds[0];
     char name[24];
     std::snprintf(name, sizeof name, ":%ld", std::strtol(number, nullptr, 10));
     setenv("DISPLAY", name, 1);
@@ -49,5 +49,8 @@ PrivateXServer::~PrivateXServer() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
+    }
+    if (numberPipe_ >= 0) {
+        close(numberPipe_);
     }
 }

@@ -18,4 +18,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    // Read end of the display number pipe, open while the server runs: Xvfb writes the number
+    // again each time it resets (when its last client leaves) and stops when it cannot.
+    int numberPipe_ = -1;
 };

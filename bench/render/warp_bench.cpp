@@ -16,6 +16,8 @@
 #include "headset_simulator.h"
 #include "offscreen_context.h"
 #include "private_x_server.h"
+
+#include "../bench_smoke.h"
 #include "render/gl/gl_program.h"
 #include "render/gl/gl_quad.h"
 #include "render/gl/warp_coverage_buffer.h"
@@ -257,10 +259,11 @@ main() {
         return 1;
     }
     std::printf("renderer: %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    warpAgainstCopy(21, GL_NEAREST, "nearest");
+    const int rounds = orvix_bench::smokeCount(21);
+    warpAgainstCopy(rounds, GL_NEAREST, "nearest");
     std::printf("\n");
-    warpAgainstCopy(21, GL_LINEAR, "linearly");
-    drawImageLRCost(*host, dir, 21);
+    warpAgainstCopy(rounds, GL_LINEAR, "linearly");
+    drawImageLRCost(*host, dir, rounds);
     host.reset();
     std::filesystem::remove_all(dir);
     return 0;

@@ -10,6 +10,7 @@
  */
 #include "simulated_headset.h"
 
+#include "../bench_smoke.h"
 #include "orvix.h"
 
 #include <algorithm>
@@ -192,8 +193,8 @@ main() {
     setCallbackIMU(onSample);
     std::printf("simulated headset: 1000 samples/s, turning 90 degrees/s about the vertical axis\n\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the stream settles
-    measureLatency(4.0);
-    measurePrediction(headset.simulator(), 4.0);
+    measureLatency(orvix_bench::smokeSeconds(4.0));
+    measurePrediction(headset.simulator(), orvix_bench::smokeSeconds(4.0));
     setCallbackIMU(nullptr);
     return 0;
 }

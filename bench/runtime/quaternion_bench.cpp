@@ -7,6 +7,7 @@
 
 #include "orvix.h"
 
+#include "../bench_smoke.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -58,9 +59,18 @@ BM_baseline_four_floats_from_memory(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_getHMDQuaternion_predicted)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_baseline_latest_sample_unpredicted)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_baseline_four_floats_from_memory)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_getHMDQuaternion_predicted)
+    ->Repetitions(orvix_bench::smokeCount(9))
+    ->MinTime(orvix_bench::smokeSeconds(0.5))
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_baseline_latest_sample_unpredicted)
+    ->Repetitions(orvix_bench::smokeCount(9))
+    ->MinTime(orvix_bench::smokeSeconds(0.5))
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_baseline_four_floats_from_memory)
+    ->Repetitions(orvix_bench::smokeCount(9))
+    ->MinTime(orvix_bench::smokeSeconds(0.5))
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -6,6 +6,7 @@
  *   (median and p99), against the same minimal reader, with a busy host thread;
  * - CPU time of the I/O thread of an idle connected headset over 10 s.
  */
+#include "../bench_smoke.h"
 #include "headset_simulator.h"
 #include "pty.h"
 #include "quorvelix_manager.h"
@@ -261,11 +262,11 @@ main() {
 
     // Throughput: 50,000 lines written as fast as the pty takes them, link and baseline in
     // alternating rounds so both see the same machine; the medians are compared.
-    const uint32_t burstLines = 50000;
+    const uint32_t burstLines = orvix_bench::smokeMode() ? 2000 : 50000;
     const std::string all = burst(burstLines);
     const auto feedAll = [&](platform::serial::Pty& pty) { pty.writeAll(all); };
     std::vector<double> linkRates, baseRates;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < orvix_bench::smokeCount(5); ++round) {
         Clock::duration linkTime{}, baseTime{};
         const auto linkSink = runWithDevice(burstLines, feedAll, linkTime);
         const auto baseSink = runWithMinimalReader(burstLines, feedAll, baseTime);
@@ -273,12 +274,12 @@ main() {
         baseRates.push_back(baseSink->count / std::chrono::duration<double>(baseTime).count());
     }
     const double linkRate = median(linkRates), baseRate = median(baseRates);
-    std::printf("IMU throughput (median of 5)  link %9.0f lines/s   minimal reader %9.0f lines/s   "
+    std::printf("IMU throughput (median of %d)  link %9.0f lines/s   minimal reader %9.0f lines/s   "
                 "link/baseline %.2f\n",
-                linkRate, baseRate, linkRate / baseRate);
+                static_cast<int>(linkRates.size()), linkRate, baseRate, linkRate / baseRate);
 
     // Latency at 1000 Hz over 5 s.
-    const uint32_t pacedLines = 5000;
+    const uint32_t pacedLines = orvix_bench::smokeMode() ? 200 : 5000;
     std::vector<Clock::time_point> linkWritten(pacedLines + 1), baseWritten(pacedLines + 1);
     const auto linkPaced = linkLatency(pacedLines, linkWritten);
     const auto basePaced = baselineLatency(pacedLines, baseWritten);
@@ -301,14 +302,15 @@ main() {
     const vid_pid_pair_t pairs[] = {{"VID_1D6B", "PID_0008"}};
     manager.Init(pairs, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     const double before = threadCpuSeconds("tethra-io");
-    std::this_thread::sleep_for(10s);
+    const double idleSeconds = orvix_bench::smokeSeconds(10.0);
+    std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
     const double used = threadCpuSeconds("tethra-io") - before;
     size_t keepalives = 0;
     for (const auto& line : sim.received())
         keepalives += line.text.empty();
     manager.Deinit();
     sim.stop();
-    std::printf("idle I/O thread      %.3f s CPU in 10 s = %.2f%% of one core (%zu keepalives)\n", used,
-                used * 10.0, keepalives);
+    std::printf("idle I/O thread      %.3f s CPU in %.1f s = %.2f%% of one core (%zu keepalives)\n", used,
+                idleSeconds, used * 100.0 / idleSeconds, keepalives);
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "wav_writer.h"
 
 #include <benchmark/benchmark.h>
+
+#include "../bench_smoke.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -117,9 +119,11 @@ RenderThroughput(benchmark::State& state, bool withEffects) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(RenderThroughput, dry_8_sources, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RenderThroughput, dry_8_sources, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(orvix_bench::smokeSeconds(2.0));
 BENCHMARK_CAPTURE(RenderThroughput, effects_8_sources_4_slots, true)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(orvix_bench::smokeSeconds(2.0));
 
 BENCHMARK_MAIN();
