@@ -101,8 +101,11 @@ CPanPotPanel::AddPot(const NumericControlSpec& spec, double initial) {
                           : static_cast<QLabel*>(new CFloatDecimalDisplay(*number, spec.decimals, box));
     display->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Long labels wrap instead of stretching the knob's read-out across the page.
+    box->setMaximumWidth(110);
     auto* label = new QLabel(QString::fromUtf8(spec.label), box);
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, m_labelColour);
     label->setPalette(colours);
