@@ -1,11 +1,12 @@
 #include "hmdsim_process.h"
 
+#include "orvix_testing/wait_for.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -54,9 +55,9 @@ HmdsimProcess::~HmdsimProcess() {
         command("quit");
         // It stops within a poll period; a stuck one is ended rather than waited for.
         int status = 0;
-        for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+        const bool ended = orvix_testing::waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) != 0; },
+                                                  std::chrono::seconds(2));
+        if (!ended) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, &status, 0);
         }
