@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -119,6 +120,29 @@ ShowEveryEffectPage(CSonivaleDlg& main, Tour& tour) {
     panel->LoadSelectedEffect();
 }
 
+// The reverb graph of slot 0, when the program has it; it draws with OpenGL, which Qt's offscreen
+// platform lacks.
+void
+ShowReverbResponse(CSonivaleDlg& main, Tour& tour) {
+    if (QGuiApplication::platformName() == "offscreen") {
+        return;
+    }
+    main.ShowSlot(0);
+    for (QPushButton* button : main.SlotPanel(0)->findChildren<QPushButton*>()) {
+        if (button->text() == "Show Reverb Response Window") {
+            button->click();
+            break;
+        }
+    }
+    Settle();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->inherits("sonivale::C3DReverbResponseDlg")) {
+            tour.Save(*window, "reverb-response");
+            window->hide();
+        }
+    }
+}
+
 } // namespace
 
 int
@@ -198,6 +222,14 @@ RunScreenshotTour(const QString& directory, const QString& examplesDirectory) {
         position.SelectProjection(projection);
         tour.Save(position, name);
     }
+
+    if (main.MenuBar() != nullptr) {
+        main.ShowBrowser();
+        if (QWidget* browser = main.Browser()) {
+            tour.Save(*browser, "effect-browser");
+        }
+    }
+    ShowReverbResponse(main, tour);
 
     ShowEveryEffectPage(main, tour);
     main.ShowAbout();

@@ -8,6 +8,13 @@
 #include "router_panel.h"
 #include "sonivale_dlg.h"
 
+#if SONIVALE_HAS_EFFECT_BROWSER
+#include "presets_browser/cefx_browser.h"
+#endif
+#if SONIVALE_HAS_REVERB_PAGES
+#include "panner/reverb_pages_link.h"
+#endif
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -90,6 +97,13 @@ CSonivaleDlg*
 CSonivaleApp::CreateMainDialog() {
     m_mainDialog =
         std::make_unique<CSonivaleDlg>(*m_bridge, [this](QDialog& dialog) { return RunDialog(dialog); });
+#if SONIVALE_HAS_EFFECT_BROWSER
+    m_mainDialog->SetBrowserFactory([this](QWidget* parent) { return new CEFXBrowser(*m_bridge, parent); });
+#endif
+#if SONIVALE_HAS_REVERB_PAGES
+    // Owned by the main dialog: gives the reverb pages their graph window and panner.
+    new ReverbPagesLink(*m_bridge, m_mainDialog.get());
+#endif
     return m_mainDialog.get();
 }
 
