@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/gl_driver_pin.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -178,6 +180,7 @@ TEST(ReverbPagesLinkTest, JoinsThePagesToThePannerAndTheGraph) {
 
 int
 main(int argc, char** argv) {
+    platform::window::testing::pinGlDriver();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/gl_driver_pin.h"
+
 #include <cstdlib>
 
 namespace sonivale {
@@ -144,6 +146,7 @@ TEST_F(ReverbGraphWindowTest, ClosingDestroysAndTheNextOpensWhereItWas) {
 
 int
 main(int argc, char** argv) {
+    platform::window::testing::pinGlDriver();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
