@@ -59,6 +59,12 @@ TEST_F(MainDialog, ShortcutsOpenTheWindowsAndDriveTheContext) {
     ASSERT_NE(dialog->PositionWindow(), nullptr);
     EXPECT_TRUE(dialog->PositionWindow()->isVisible());
 
+#if SONIVALE_HAS_EFFECT_BROWSER
+    QTest::keyClick(dialog, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_NE(dialog->Browser(), nullptr);
+    EXPECT_TRUE(dialog->Browser()->isVisible());
+#endif
+
     QTest::keyClick(dialog, Qt::Key_S, Qt::ShiftModifier);
     EXPECT_EQ(ConsoleLines().last(), "OpenAL Context suspended");
     QTest::keyClick(dialog, Qt::Key_P, Qt::ShiftModifier);
