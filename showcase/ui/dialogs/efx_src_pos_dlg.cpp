@@ -121,8 +121,20 @@ CPositionView::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(centre.x(), 0), QPointF(centre.x(), height()));
     painter.drawLine(QPointF(0, centre.y()), QPointF(width(), centre.y()));
 
-    const Scene scene = ReadScene();
+    // Which way each axis grows: "+X" at the right end of the horizontal line, and so on.
+    struct AxisNames {
+        const char* right;
+        const char* down;
+    };
+    const AxisNames names = m_projection == Projection::Top    ? AxisNames{"+X", "+Z"}
+                            : m_projection == Projection::Side ? AxisNames{"-Z", "-Y"}
+                                                               : AxisNames{"+X", "-Y"};
     painter.setFont(QFont(painter.font().family(), 8));
+    painter.setPen(QColor(120, 140, 165));
+    painter.drawText(QPointF(width() - 24, centre.y() - 4), names.right);
+    painter.drawText(QPointF(centre.x() + 4, height() - 6), names.down);
+
+    const Scene scene = ReadScene();
     for (std::size_t index = 0; index < scene.sources.size(); ++index) {
         const QPointF dot = projection.ToScreen(scene.sources[index]);
         DrawDot(painter, dot, QColor(250, 220, 40));
