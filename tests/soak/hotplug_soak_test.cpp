@@ -41,6 +41,14 @@ constexpr auto kPromptFree = 2500ms;
 
 int kCycles = 100;
 
+// A sanitizer holds freed memory back (AddressSanitizer's quarantine) and keeps shadow memory, so
+// resident memory grows there without a leak; its own leak check stands in for the figure.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::atomic<unsigned> gSamples{0};
 std::atomic<unsigned> gIpdChanges{0};
 
@@ -160,7 +168,9 @@ TEST_F(SoakTest, AHeadsetHungUpAHundredTimesComesBackEachTimeAndTheHostStaysFlat
     // Descriptors and threads come back to what one connected headset needs; memory may settle a little.
     EXPECT_LE(last.fds, first.fds);
     EXPECT_LE(last.threads, first.threads);
-    EXPECT_LT(last.rssKb - first.rssKb, 4096);
+    if (!kSanitized) {
+        EXPECT_LT(last.rssKb - first.rssKb, 4096);
+    }
 }
 
 // freeHMDDevices right after a hang-up or a return, before the link has caught up.
