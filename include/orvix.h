@@ -90,6 +90,9 @@ typedef void (*CallbackIPD)(int index, int leftRaw, int rightRaw);
 typedef void (*CallbackIPDinM)(int index, float leftMetres, float rightMetres);
 /* Lens-centre screen positions (see getHMDIPDScreenPos). */
 typedef void (*CallbackIPDScreenPos)(int index, float leftPos, float rightPos);
+/* A message box of the outputs (see setMessageBoxHandler): title and text are
+ * valid only during the call. */
+typedef void (*CallbackMessageBox)(const char* title, const char* text, void* context);
 
 /* ---- Frame and registry ------------------------------------------------ */
 
@@ -244,6 +247,18 @@ ORVIX_API void getHMDPosition(int index, float* x, float* y, float* z);
 ORVIX_API void getHMDPositionOrientation(
     int index, float* x, float* y, float* z, float* qx, float* qy, float* qz, float* qw);
 ORVIX_API void setHMDPositionCalibration(void);
+
+/* ---- Extension: message boxes ----------------------------------------- */
+
+/* Extension of this runtime (not part of the interface it is compatible with).
+ * The outputs report rendering failures as message boxes: each becomes one line
+ * "title: text" on standard error, and then cb, when installed, is called with
+ * the title, the text and context, on the thread that reported the failure (the
+ * render thread or the thread calling a draw export). cb must return; it must
+ * not call the runtime's render or shutdown exports. Null removes the handler.
+ * Safe from any thread; a box already being shown keeps the handler it started
+ * with. */
+ORVIX_API void setMessageBoxHandler(CallbackMessageBox cb, void* context);
 
 #ifdef __cplusplus
 } /* extern "C" */
