@@ -1,0 +1,79 @@
+/*
+ * The eye quad of the Direct3D output: the quads' vertex and index buffers, the
+ * vertex program with the warp, alternate warp and pass-through pixel programs,
+ * the constant buffers, the sampler, a placeholder texture, and the view over
+ * the host's current texture. Draws one of the quads with one of the programs.
+ *
+ * Used on one thread at a time (the caller's device context); failures are
+ * reported as message boxes and a false result.
+ */
+#pragma once
+
+#include "render/d3d11/com_ref.h"
+
+#include <orvix_gfx.h>
+
+namespace orvix::render::d3d11 {
+
+enum class QuadIndices { plain, sideBySide, reprojection, directMode };
+enum class PixelProgram { primaryWarp, alternateWarp, passThrough };
+
+/* The HLSL texts the programs are compiled from. */
+struct EyeQuadSources {
+    const char* vertex;
+    const char* primaryWarp;
+    const char* alternateWarp;
+    const char* passThrough;
+};
+EyeQuadSources defaultEyeQuadSources();
+
+class EyeQuad {
+public:
+    EyeQuad() = default;
+    EyeQuad(const EyeQuad&) = delete;
+    EyeQuad& operator=(const EyeQuad&) = delete;
+
+    /* The buffers of geometryMode (see eye_quad_geometry.h) and the placeholder texture. */
+    bool buildGeometry(ID3D11Device* device, ID3D11DeviceContext* context, int geometryMode);
+    /* Compiles the programs; a compile error is written to "error.log" in the current
+     * folder and shown as "Check error.log" titled "vert" or "pix". */
+    bool buildPrograms(ID3D11Device* device, const EyeQuadSources& sources = defaultEyeQuadSources());
+
+    /* Makes a view over texture when it is not the one the current view shows, in the
+     * forced format when that is set, else the texture's own. */
+    void setTexture(ID3D11Device* device, ID3D11Texture2D* texture);
+    ID3D11ShaderResourceView* currentView() const { return view_.get(); }
+    ID3D11ShaderResourceView* placeholderView() const { return placeholderView_.get(); }
+
+    /* Draws indexCount indices of the list from startIndex with the matrices (row-vector
+     * convention, as the host's) and program. The warp programs read warpParameters. */
+    bool draw(ID3D11DeviceContext* context,
+              const float world[16],
+              const float view[16],
+              const float projection[16],
+              QuadIndices indices,
+              UINT startIndex,
+              PixelProgram program);
+
+    float warpParameters[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    int warpVariant = 0;
+    DXGI_FORMAT viewFormat = DXGI_FORMAT_B8G8R8A8_UNORM;
+    bool fixedFormat = false;
+    float quadDepth = 2.0f;
+
+private:
+    ComRef<ID3D11Buffer> vertexBuffer_;
+    ComRef<ID3D11Buffer> indexBuffers_[4];
+    ComRef<ID3D11Texture2D> placeholder_;
+    ComRef<ID3D11ShaderResourceView> placeholderView_;
+    ComRef<ID3D11VertexShader> vertexProgram_;
+    ComRef<ID3D11PixelShader> pixelPrograms_[3];
+    ComRef<ID3D11InputLayout> inputLayout_;
+    ComRef<ID3D11Buffer> matrixBuffer_;
+    ComRef<ID3D11Buffer> parameterBuffer_;
+    ComRef<ID3D11SamplerState> sampler_;
+    ComRef<ID3D11ShaderResourceView> view_;
+    ID3D11Texture2D* viewTexture_ = nullptr; // identity only: the host owns its texture
+};
+
+} // namespace orvix::render::d3d11
