@@ -5,6 +5,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+
 namespace dmsim {
 
 VBlankTimer::VBlankTimer(unsigned refreshHz, Tick tick) : tick_(std::move(tick)) {
@@ -39,7 +41,10 @@ VBlankTimer::run(Clock::duration period) {
             if (stopRequested_.wait_until(guard, scheduled, [this] { return stopping_; }))
                 return;
         }
-        tick_(scheduled, Clock::now());
+        const Clock::time_point now = Clock::now();
+        tick_(scheduled, now);
+        // A display's blanks keep their times: ticks already past are skipped, not fired in a burst.
+        k = std::max(k, static_cast<long>((now - start) / period));
     }
 }
 

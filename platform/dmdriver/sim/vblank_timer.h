@@ -1,7 +1,8 @@
 /*
  * A display's vertical blank: a thread that ticks at the refresh rate on a
- * fixed schedule (tick k at start + k periods, so lateness never accumulates)
- * and hands each tick's scheduled and actual time to a callback. The owner
+ * fixed schedule (tick k at start + k periods, so lateness never accumulates;
+ * ticks the thread was too late for are skipped) and hands each tick's
+ * scheduled and actual time to a callback. The owner
  * stops it; stop() returns promptly, may be called twice, and the destructor
  * calls it. The callback runs on the timer thread and must not wait for the
  * timer's owner.

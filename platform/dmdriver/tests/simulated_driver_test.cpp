@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -388,10 +389,14 @@ TEST_F(SimulatedDriver, VerticalBlanksTickAtTheRefreshRateUntilRelease) {
     timeline(display.displayId, 1, &scheduled);
     timeline(display.displayId, 0, &signalled);
     EXPECT_GE(signalled.size(), before + 20);
-    // The schedule is fixed at 90 Hz; each blank is signalled at or after its time.
+    // The schedule is fixed at 90 Hz (a blank the timer was late for is skipped, not fired twice);
+    // each blank is signalled at or after its time.
     ASSERT_GE(scheduled.size(), 20u);
-    for (size_t i = 1; i < scheduled.size(); ++i)
-        EXPECT_NEAR(static_cast<double>(scheduled[i] - scheduled[i - 1]), 1e9 / 90, 2.0) << i;
+    for (size_t i = 1; i < scheduled.size(); ++i) {
+        const double periods = static_cast<double>(scheduled[i] - scheduled[i - 1]) * 90 / 1e9;
+        EXPECT_GE(periods, 0.999) << i;
+        EXPECT_NEAR(periods, std::round(periods), 1e-6) << i;
+    }
     for (size_t i = 0; i < std::min(scheduled.size(), signalled.size()); ++i)
         EXPECT_GE(signalled[i], scheduled[i]) << i;
 
