@@ -15,8 +15,9 @@ namespace sonivale {
 
 // Files larger than this are refused before they are read.
 inline constexpr std::uint64_t kMaxPresetFileBytes = 64u << 20;
-// Lists nested deeper than this (the file's root is level 0) end the read with an error.
-inline constexpr int kMaxPresetNesting = 64;
+// Lists nested deeper than this (the file's root is level 0) end the read with an error. Far beyond any
+// bank a person builds, and well within the stack the reader's recursion needs.
+inline constexpr int kMaxPresetNesting = 256;
 // More nodes than this end the read with an error.
 inline constexpr std::size_t kMaxPresetNodes = 1000000;
 
