@@ -160,6 +160,13 @@ ReverbGraphView::paintGL() {
         DrawReferencePlane(m_values.lfReference, kLFPlaneColour);
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    // The picture is opaque, as on a window without an alpha channel: Qt would otherwise blend the
+    // clear colour's alpha of 0.5 with what lies behind the control.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
 }
 
 bool
