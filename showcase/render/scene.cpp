@@ -355,7 +355,8 @@ ParseScene(const std::string& text, const std::string& baseDir, Scene& scene, st
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Syntax errors, and numbers beyond a double (1e309), which the parser reports as out of range.
         error = std::string("not valid JSON: ") + e.what();
         return false;
     }
@@ -364,6 +365,9 @@ ParseScene(const std::string& text, const std::string& baseDir, Scene& scene, st
         ReadScene(root, baseDir, parsed);
     } catch (const SceneError& e) {
         error = e.message;
+        return false;
+    } catch (const json::exception& e) {
+        error = std::string("not a scene: ") + e.what();
         return false;
     }
     scene = std::move(parsed);

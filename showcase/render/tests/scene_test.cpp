@@ -52,6 +52,7 @@ TEST(SceneTest, BadEntriesAreNamed) {
         const char* error;
     } cases[] = {
         {"{", "not valid JSON"},
+        {R"({"seconds": 1e309})", "not valid JSON"},
         {"[]", "must be an object"},
         {R"({"bogus": 1})", "unknown key 'bogus'"},
         {R"({"seconds": 0})", "seconds: must be above 0"},
