@@ -77,25 +77,25 @@ EyeCamera::render() {
     const Vec3 up = turn({0, 1, 0}, pitch, yaw, roll);
     const Vec3 ahead = turn({0, 0, 1}, pitch, yaw, roll);
 
-    const Vec3 zAxis = normalized(ahead);
+    const Vec3 at{position_[0] + ahead[0], position_[1] + ahead[1], position_[2] + ahead[2]};
+    view_ = lookAtLeftHanded(position_, at, up);
+}
+
+Matrix4
+lookAtLeftHanded(const Vec3& eye, const Vec3& at, const Vec3& up) {
+    const Vec3 zAxis = normalized({at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]});
     const Vec3 xAxis = normalized(cross(up, zAxis));
     const Vec3 yAxis = cross(zAxis, xAxis);
-    view_ = {xAxis[0],
-             yAxis[0],
-             zAxis[0],
-             0,
-             xAxis[1],
-             yAxis[1],
-             zAxis[1],
-             0,
-             xAxis[2],
-             yAxis[2],
-             zAxis[2],
-             0,
-             -dot(xAxis, position_),
-             -dot(yAxis, position_),
-             -dot(zAxis, position_),
-             1};
+    return {xAxis[0], yAxis[0], zAxis[0], 0, xAxis[1],         yAxis[1],         zAxis[1],         0,
+            xAxis[2], yAxis[2], zAxis[2], 0, -dot(xAxis, eye), -dot(yAxis, eye), -dot(zAxis, eye), 1};
+}
+
+Matrix4
+turnedHeadView(float x, float y, float z, float w) {
+    // The rotation matrix's third and second columns: R (0, 0, 1) and R (0, 1, 0).
+    const Vec3 ahead{2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+    const Vec3 up{2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
+    return lookAtLeftHanded({0, 0, 0}, ahead, up);
 }
 
 } // namespace orvix::render::d3d11

@@ -16,6 +16,12 @@ Matrix4 identityMatrix();
 Matrix4 perspectiveLeftHanded(float fieldOfView, float aspect, float nearZ, float farZ);
 Matrix4 orthographicLeftHanded(float width, float height, float nearZ, float farZ);
 Matrix4 multiply(const Matrix4& a, const Matrix4& b);
+/* The view from eye towards at with the given up direction. */
+Matrix4 lookAtLeftHanded(const std::array<float, 3>& eye,
+                         const std::array<float, 3>& at,
+                         const std::array<float, 3>& up);
+/* The view from the origin of a head turned by the unit quaternion (x, y, z, w). */
+Matrix4 turnedHeadView(float x, float y, float z, float w);
 
 /* A camera looking along +z from its position, turned by its rotation in degrees
  * (x pitch, y yaw, z roll). */

@@ -195,7 +195,8 @@ EyeQuad::draw(ID3D11DeviceContext* context,
               const float projection[16],
               QuadIndices indices,
               UINT startIndex,
-              PixelProgram program) {
+              PixelProgram program,
+              ID3D11ShaderResourceView* source) {
     if (!context) {
         platform::showMessageBox("Error", "No device context fail.");
         return false;
@@ -210,7 +211,7 @@ EyeQuad::draw(ID3D11DeviceContext* context,
     }
     ID3D11Buffer* matrixBuffer = matrixBuffer_.get();
     context->VSSetConstantBuffers(0, 1, &matrixBuffer);
-    ID3D11ShaderResourceView* shown = view_ ? view_.get() : placeholderView_.get();
+    ID3D11ShaderResourceView* shown = source ? source : view_ ? view_.get() : placeholderView_.get();
     context->PSSetShaderResources(0, 1, &shown);
     if (program != PixelProgram::passThrough) {
         if (!parameterBuffer_ ||

@@ -46,14 +46,16 @@ public:
     ID3D11ShaderResourceView* placeholderView() const { return placeholderView_.get(); }
 
     /* Draws indexCount indices of the list from startIndex with the matrices (row-vector
-     * convention, as the host's) and program. The warp programs read warpParameters. */
+     * convention, as the host's) and program. The warp programs read warpParameters. The
+     * image is source when given (the re-projected one), else the host's texture. */
     bool draw(ID3D11DeviceContext* context,
               const float world[16],
               const float view[16],
               const float projection[16],
               QuadIndices indices,
               UINT startIndex,
-              PixelProgram program);
+              PixelProgram program,
+              ID3D11ShaderResourceView* source = nullptr);
 
     float warpParameters[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     int warpVariant = 0;

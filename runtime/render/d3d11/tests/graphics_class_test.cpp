@@ -1,0 +1,112 @@
+/*
+ * The eye renderer on an 800 x 450 window with its 2560 x 1440 swap chain: the
+ * host's image through the warp, black outside the lens, time warp with an
+ * unchanged head reproducing the same picture, and the set-up's message boxes.
+ */
+// Xlib's macros (None, Bool) come after the test framework's headers.
+#include <gtest/gtest.h>
+
+#include "message_box.h"
+#include "render/d3d11/graphics_class.h"
+#include "testing/gl_driver_pin.h"
+#include "window.h"
+
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+using namespace orvix::render::d3d11;
+
+std::vector<std::string> gBoxes;
+
+void
+recordBox(const char* title, const char* text, void*) {
+    gBoxes.push_back(std::string(title) + ": " + text);
+}
+
+class GraphicsClassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::window::testing::pinGlDriver();
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+        window_ = platform::window::PanelWindow::open(display_, "KyvHMD", {0, 0, 800, 450});
+        ASSERT_TRUE(window_);
+        XSync(display_, False);
+        ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
+                                    D3D11_SDK_VERSION, device_.out(), nullptr, context_.out()),
+                  S_OK);
+        gBoxes.clear();
+        platform::setMessageBoxHandler(recordBox, nullptr);
+    }
+    void TearDown() override {
+        platform::setMessageBoxHandler(nullptr, nullptr);
+        renderer_.shutdown();
+        window_.reset();
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    HWND hwnd() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(window_->id())); }
+
+    /* A host texture of one colour. */
+    ComRef<ID3D11Texture2D> solidTexture(uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 64 * 64; ++i)
+            pixels.insert(pixels.end(), {r, g, b, 255});
+        D3D11_TEXTURE2D_DESC desc{};
+        desc.Width = desc.Height = 64;
+        desc.MipLevels = desc.ArraySize = 1;
+        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        desc.SampleDesc = {1, 0};
+        desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+        const D3D11_SUBRESOURCE_DATA data{pixels.data(), 64 * 4, 0};
+        ComRef<ID3D11Texture2D> texture;
+        EXPECT_EQ(device_->CreateTexture2D(&desc, &data, texture.out()), S_OK);
+        return texture;
+    }
+
+    Display* display_ = nullptr;
+    std::unique_ptr<platform::window::PanelWindow> window_;
+    ComRef<ID3D11Device> device_;
+    ComRef<ID3D11DeviceContext> context_;
+    GraphicsClass renderer_;
+};
+
+TEST_F(GraphicsClassTest, SetUpNeedsExactlyOneDisplay) {
+    const char monitor[] = "DP-1";
+    const char directDisplay[16] = {};
+    EXPECT_FALSE(renderer_.initialize(device_.get(), 2560, 1440, hwnd(), 1, nullptr, nullptr));
+    EXPECT_FALSE(renderer_.initialize(device_.get(), 2560, 1440, hwnd(), 1, monitor, directDisplay));
+    EXPECT_EQ(gBoxes, (std::vector<std::string>{
+                          "GraphicsClass::Initialize: Both emDisplay and dmDisplay pointers are NULL.",
+                          "GraphicsClass::Initialize: Both emDisplay and dmDisplay pointers are non-NULL."}));
+}
+
+TEST_F(GraphicsClassTest, WarpedImageOnTheWindowAndTheSameWithTimeWarpAndAnUnturnedHead) {
+    ASSERT_TRUE(renderer_.initialize(device_.get(), 2560, 1440, hwnd(), 1, "none", nullptr));
+    ComRef<ID3D11Texture2D> green = solidTexture(0, 200, 0);
+    renderer_.setTexture(green.get());
+    const float prm[4] = {0.5f, 0.5f, -1.0f, 1.0f};
+    renderer_.setWarpParameters(prm);
+
+    for (bool timeWarp : {false, true}) {
+        SCOPED_TRACE(timeWarp ? "time warp" : "plain");
+        renderer_.timeWarp = timeWarp;
+        ASSERT_TRUE(renderer_.render(false));
+        const auto image = platform::window::captureWindow(display_, window_->id());
+        ASSERT_EQ(image.width, 800);
+        ASSERT_EQ(image.height, 450);
+        const uint8_t* centre = image.pixel(400, 225);
+        const uint8_t* corner = image.pixel(2, 2);
+        // The lens centre shows the image; the corner lies outside the warp's range.
+        EXPECT_NEAR(centre[1], 200, 3);
+        EXPECT_LE(centre[0], 3);
+        EXPECT_LE(corner[0] + corner[1] + corner[2], 3);
+    }
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+} // namespace
