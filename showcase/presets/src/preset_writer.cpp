@@ -78,10 +78,12 @@ private:
         }
     }
 
+    // Written in place: a bank has one name per node, so no buffer per name.
     void NameLeaf(const ChunkNode& node) {
-        std::vector<std::uint8_t> bytes;
-        AppendUtf16(bytes, node.Name());
-        Leaf(FourCC("name"), bytes);
+        PutU32(FourCC("name"));
+        const std::size_t sizeAt = Open();
+        AppendUtf16(m_out, node.Name());
+        Close(sizeAt);
     }
 
     void WriteList(const ChunkNode& node) {
