@@ -78,6 +78,8 @@ main(int argc, char** argv) {
     if (std::getenv("ALSOFT_DRIVERS") == nullptr) {
         setenv("ALSOFT_DRIVERS", "null", 1);
     }
+    // The offscreen platform warns about window features it lacks; that is not a figure.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication application(argc, argv);
     const char* smoke = std::getenv("ORVIX_BENCH_SMOKE");
     const int rounds = smoke != nullptr && std::strcmp(smoke, "1") == 0 ? 1 : 21;
