@@ -34,6 +34,7 @@ public:
     ID3D11Device* device() const { return device_; }
     ID3D11DeviceContext* context() const { return context_.get(); }
     ID3D11RasterizerState* rasterizerState() const { return rasterizer_.get(); }
+    IDXGISwapChain* swapChain() const { return swapChain_.get(); }
 
     bool vsync = false;
     int videoMemoryMiB = 0;
