@@ -7,7 +7,8 @@
 #include "randr_displays.h"
 #include "simulated_displays.h"
 
-#include <cstdio>
+#include "layer_log.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -24,8 +25,8 @@ chooseBackend() {
     if (file && *file) {
         DisplaySetRead read = readDisplaySetFile(file);
         if (!read.error.empty()) {
-            std::fprintf(stderr, "orvix: ORVIX_DISPLAYS=%s: %s; no displays are simulated\n", file,
-                         read.error.c_str());
+            layerLog().printf(LogLevel::warn, "orvix: ORVIX_DISPLAYS=%s: %s; no displays are simulated", file,
+                              read.error.c_str());
         }
         return std::make_unique<SimulatedDisplays>(std::move(read.outputs));
     }

@@ -7,6 +7,8 @@
  */
 #pragma once
 
+#include "rect.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,12 +22,7 @@ namespace platform::display {
 inline constexpr int kChangeSuccessful = 0;
 inline constexpr int kChangeFailed = -1;
 
-struct Rect {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-};
+using Rect = platform::Rect;
 
 /* Settings as the desktop sees them: width and height are those of the turned image,
  * so a 2560 x 1440 panel at a quarter turn reports 1440 x 2560. */

@@ -5,6 +5,8 @@
 #include "offscreen_context.h"
 #include "x_error_trap.h"
 
+#include "layer_log.h"
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -27,8 +29,8 @@ OffscreenContext::create(const char* displayName, bool coreProfile) {
     }
     Display* display = offscreen->display_;
     if (!display) {
-        std::fprintf(stderr, "window: cannot open the X display %s\n",
-                     displayName ? displayName : "($DISPLAY)");
+        layerLog().printf(LogLevel::error, "window: cannot open the X display %s",
+                          displayName ? displayName : "($DISPLAY)");
         return nullptr;
     }
     const int configAttributes[] = {GLX_DRAWABLE_TYPE,
@@ -47,7 +49,7 @@ OffscreenContext::create(const char* displayName, bool coreProfile) {
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), configAttributes, &count);
     if (!configs || count == 0) {
-        std::fprintf(stderr, "window: the display offers no pbuffer configuration\n");
+        layerLog().write(LogLevel::error, "window: the display offers no pbuffer configuration");
         if (configs) {
             XFree(configs);
         }
@@ -59,7 +61,7 @@ OffscreenContext::create(const char* displayName, bool coreProfile) {
     const auto createContextAttribs = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
     if (!createContextAttribs) {
-        std::fprintf(stderr, "window: GLX_ARB_create_context is missing\n");
+        layerLog().write(LogLevel::error, "window: GLX_ARB_create_context is missing");
         return nullptr;
     }
     const int profile =
@@ -76,7 +78,7 @@ OffscreenContext::create(const char* displayName, bool coreProfile) {
     offscreen->context_ = createContextAttribs(display, config, nullptr, True, contextAttributes);
     offscreen->pbuffer_ = glXCreatePbuffer(display, config, pbufferAttributes);
     if (trap.sync() != 0 || !offscreen->context_ || !offscreen->pbuffer_) {
-        std::fprintf(stderr, "window: the display refused an OpenGL 3.3 context on a pbuffer\n");
+        layerLog().write(LogLevel::error, "window: the display refused an OpenGL 3.3 context on a pbuffer");
         return nullptr;
     }
     return offscreen;

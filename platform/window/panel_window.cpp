@@ -7,6 +7,8 @@
 #include "window.h"
 #include "x_error_trap.h"
 
+#include "layer_log.h"
+
 #include <cstdio>
 
 #include <GL/glx.h>
@@ -85,17 +87,18 @@ restoreBinding(const ContextBinding& binding) {
 std::unique_ptr<PanelWindow>
 PanelWindow::open(NativeDisplay display, const std::string& title, const Rect& rect) {
     if (!display || rect.width <= 0 || rect.height <= 0) {
-        std::fprintf(stderr, "window: no display or an empty rectangle for \"%s\"\n", title.c_str());
+        layerLog().printf(LogLevel::error, "window: no display or an empty rectangle for \"%s\"",
+                          title.c_str());
         return nullptr;
     }
     const int screen = DefaultScreen(display);
     GLXFBConfig config = chooseWindowConfig(display, screen);
     XVisualInfo* visual = config ? glXGetVisualFromFBConfig(display, config) : nullptr;
     if (!visual) {
-        std::fprintf(stderr,
-                     "window: the display offers no double-buffered RGBA visual with depth and "
-                     "stencil for \"%s\"\n",
-                     title.c_str());
+        layerLog().printf(LogLevel::error,
+                          "window: the display offers no double-buffered RGBA visual with depth and "
+                          "stencil for \"%s\"",
+                          title.c_str());
         return nullptr;
     }
 
@@ -127,8 +130,8 @@ PanelWindow::open(NativeDisplay display, const std::string& title, const Rect& r
     XSetClassHint(display, window->window_, &classHint);
     XMapRaised(display, window->window_);
     if (const int error = trap.sync()) {
-        std::fprintf(stderr, "window: the display refused the window \"%s\" (X error %d)\n", title.c_str(),
-                     error);
+        layerLog().printf(LogLevel::error, "window: the display refused the window \"%s\" (X error %d)",
+                          title.c_str(), error);
         return nullptr;
     }
     return window;

@@ -7,6 +7,8 @@
  */
 #pragma once
 
+#include "rect.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,12 +26,7 @@ using NativeWindow = unsigned long;
 /* Class name of every panel window (the X WM_CLASS property). */
 inline constexpr const char* kWindowClass = "KyvHMD";
 
-struct Rect {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-};
+using Rect = platform::Rect;
 
 /* The GL context current on the calling thread with the display and drawables it is bound to. */
 struct ContextBinding {

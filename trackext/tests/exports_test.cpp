@@ -1,7 +1,7 @@
 /*
  * The exported functions through liborvixt.so, with the simulated VR runtime it
- * finds beside itself. The process starts without a scene (no VR system), then
- * gets one; every test after that runs uncalibrated.
+ * finds beside itself: without a scene (no VR system) in a process of its own,
+ * then with a scene, each test started and uncalibrated.
  */
 #include <orvixt.h>
 
@@ -38,6 +38,7 @@ hapticRecord() {
     return text.str();
 }
 
+// Only the process's files and variables: every check runs inside a test.
 class OrvixtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -47,38 +48,53 @@ public:
         setenv("ORVIXT_DATA_DIR", (folder->path() / "data").c_str(), 1);
         setenv("ORVIXT_STEAM_CONFIG", (folder->path() / "steam").c_str(), 1);
         setenv("ORVIXT_VR_HAPTIC_LOG", (folder->path() / "haptics.txt").c_str(), 1);
-
-        // No VR system: nothing is available and nothing is written.
-        EXPECT_FALSE(init());
-        EXPECT_EQ(get_system(), nullptr);
-        unsigned* ids = nullptr;
-        int count = -1;
-        get_tracked_ids(2, &ids, &count);
-        EXPECT_EQ(count, -1);
-        EXPECT_EQ(ids, nullptr);
-        float pose[7] = {9, 9, 9, 9, 9, 9, 9};
-        get_data(pose);
-        EXPECT_FALSE(get_tracked_data(1, pose));
-        EXPECT_EQ(pose[0], 9.0f);
-        EXPECT_FALSE(get_controller_tstatus(2));
-        ControllerRecord record{};
-        vr::VRControllerState_t state{};
-        EXPECT_FALSE(get_cinteract_data(2, &record, &state));
-        set_haptic(2, 0, 100);
-        calib();
-        EXPECT_FALSE(std::filesystem::exists(folder->path() / "data/kyv/cal"));
-
-        // init may be called again once a VR system is there.
-        setenv("ORVIXT_VR_SCENE", folder->write("scene.json", kScene).c_str(), 1);
-        EXPECT_TRUE(init());
-        EXPECT_TRUE(init());
-        EXPECT_NE(get_system(), nullptr);
-        EXPECT_EQ(hapticRecord(), "");
     }
     void TearDown() override { delete folder; }
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new OrvixtEnvironment);
+
+// The library's first init in a process without a scene: ctest runs this case in a process of its
+// own, before which nothing has started the VR system.
+TEST(NoVrSystem, NothingIsAvailableOrWrittenUntilAVrSystemIsThere) {
+    EXPECT_FALSE(init());
+    EXPECT_EQ(get_system(), nullptr);
+    unsigned* ids = nullptr;
+    int count = -1;
+    get_tracked_ids(2, &ids, &count);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(ids, nullptr);
+    float pose[7] = {9, 9, 9, 9, 9, 9, 9};
+    get_data(pose);
+    EXPECT_FALSE(get_tracked_data(1, pose));
+    EXPECT_EQ(pose[0], 9.0f);
+    EXPECT_FALSE(get_controller_tstatus(2));
+    ControllerRecord record{};
+    vr::VRControllerState_t state{};
+    EXPECT_FALSE(get_cinteract_data(2, &record, &state));
+    set_haptic(2, 0, 100);
+    calib();
+    EXPECT_FALSE(std::filesystem::exists(folder->path() / "data/kyv/cal"));
+
+    // init may be called again once a VR system is there.
+    setenv("ORVIXT_VR_SCENE", folder->write("scene.json", kScene).c_str(), 1);
+    EXPECT_TRUE(init());
+    EXPECT_TRUE(init());
+    EXPECT_NE(get_system(), nullptr);
+    EXPECT_EQ(hapticRecord(), "");
+}
+
+// Every test starts from the scene, started and uncalibrated, in the transform mode init selects.
+class Exports : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("ORVIXT_VR_SCENE", folder->write("scene.json", kScene).c_str(), 1);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(init());
+        set_transform(1);
+    }
+};
 
 std::array<float, 7>
 trackedData(int index, bool expectedResult = true) {
@@ -87,7 +103,7 @@ trackedData(int index, bool expectedResult = true) {
     return out;
 }
 
-TEST(Exports, VersionAndOffsetTest) {
+TEST_F(Exports, VersionAndOffsetTest) {
     EXPECT_STREQ(get_version(), "v1.17, ovr 1.07");
     const float in[7] = {1, 2, 3, 0, 0, 0, 1};
     float out[7];
@@ -97,7 +113,7 @@ TEST(Exports, VersionAndOffsetTest) {
     EXPECT_FLOAT_EQ(out[6], 1.0f);
 }
 
-TEST(Exports, TrackerAtTheOriginGivesTheEyeCentre) {
+TEST_F(Exports, TrackerAtTheOriginGivesTheEyeCentre) {
     float out[7] = {};
     get_data(out);
     const float expected[7] = {0, 0.08f, 0.07f, 0, 0.70711f, -0.70711f, 0};
@@ -105,7 +121,7 @@ TEST(Exports, TrackerAtTheOriginGivesTheEyeCentre) {
         EXPECT_NEAR(out[i], expected[i], 5e-6) << i;
 }
 
-TEST(Exports, TransformModesThreeAsZeroAndOthersIgnored) {
+TEST_F(Exports, TransformModesThreeAsZeroAndOthersIgnored) {
     set_transform(0);
     const auto mode0 = trackedData(2);
     set_transform(3);
@@ -122,7 +138,7 @@ TEST(Exports, TransformModesThreeAsZeroAndOthersIgnored) {
     EXPECT_NE(trackedData(2), mode0);
 }
 
-TEST(Exports, TrackedIdsListValidDevicesOfTheClassButNeverIndexZero) {
+TEST_F(Exports, TrackedIdsListValidDevicesOfTheClassButNeverIndexZero) {
     const struct {
         int deviceClass;
         std::vector<unsigned> expected;
@@ -146,7 +162,7 @@ TEST(Exports, TrackedIdsListValidDevicesOfTheClassButNeverIndexZero) {
     EXPECT_EQ(ids[0], 2u);
 }
 
-TEST(Exports, TrackedDataAndStatusByIndex) {
+TEST_F(Exports, TrackedDataAndStatusByIndex) {
     for (int index : {-1, 16, 1000}) {
         float out[7] = {9, 9, 9, 9, 9, 9, 9};
         EXPECT_FALSE(get_tracked_data(index, out));
@@ -166,7 +182,7 @@ TEST(Exports, TrackedDataAndStatusByIndex) {
     EXPECT_TRUE(get_controller_tstatus(0));
 }
 
-TEST(Exports, ControllerInteraction) {
+TEST_F(Exports, ControllerInteraction) {
     ControllerRecord record{};
     vr::VRControllerState_t state{};
     ASSERT_TRUE(get_cinteract_data(2, &record, &state));
@@ -191,21 +207,24 @@ TEST(Exports, ControllerInteraction) {
     EXPECT_FALSE(get_cinteract_data(2, nullptr, &state));
 }
 
-TEST(Exports, HapticPulsesReachTheController) {
+TEST_F(Exports, HapticPulsesReachTheController) {
+    std::filesystem::remove(folder->path() / "haptics.txt");
     set_haptic(2, 0, 500);
     set_haptic(2, 1, 70000); // longer than 16 bits can say: the longest pulse
     EXPECT_EQ(hapticRecord(), "2 0 500\n2 1 65535\n");
     std::filesystem::remove(folder->path() / "haptics.txt");
 }
 
-TEST(Exports, PlayAreaFromTheChaperoneFile) {
+TEST_F(Exports, PlayAreaFromTheChaperoneFile) {
+    const TempFolder steam;
+    setenv("ORVIXT_STEAM_CONFIG", (steam.path() / "config").c_str(), 1);
     float* points = nullptr;
     int count = -1;
     obtain_area(&points, &count); // no Steam config folder: count 0, points untouched
     EXPECT_EQ(count, 0);
     EXPECT_EQ(points, nullptr);
 
-    folder->write("steam/chaperone_info.vrchap", orvixt_test::kTwoWallChaperone);
+    steam.write("config/chaperone_info.vrchap", orvixt_test::kTwoWallChaperone);
     obtain_area(&points, &count);
     ASSERT_EQ(count, 8);
     ASSERT_NE(points, nullptr);
@@ -215,7 +234,7 @@ TEST(Exports, PlayAreaFromTheChaperoneFile) {
     EXPECT_FLOAT_EQ(points[13], 0.0f);
     delete[] points;
 
-    folder->write("steam/chaperone_info.vrchap", "{ \"collision_bounds\" : [ [ [ 1, 2");
+    steam.write("config/chaperone_info.vrchap", "{ \"collision_bounds\" : [ [ [ 1, 2");
     points = nullptr;
     obtain_area(&points, &count);
     EXPECT_EQ(count, 0);

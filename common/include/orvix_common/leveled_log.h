@@ -59,7 +59,7 @@ class LeveledLog {
 public:
     using Sink = std::function<void(LogLevel, std::string_view line)>;
 
-    /* envVariable names the level switch; defaultLevel applies when it is unset or unknown.
+    /* envVariable names the level switch (null: none); defaultLevel applies when it is unset or unknown.
      * A library keeps one instance in a function-local static (see its log.h). */
     LeveledLog(const char* envVariable, LogLevel defaultLevel) noexcept
         : envVariable_(envVariable), defaultLevel_(defaultLevel) {}
@@ -69,7 +69,8 @@ public:
     LogLevel level() noexcept {
         int value = level_.load(std::memory_order_relaxed);
         if (value < 0) {
-            value = static_cast<int>(parseLogLevel(std::getenv(envVariable_), defaultLevel_));
+            value = static_cast<int>(
+                parseLogLevel(envVariable_ ? std::getenv(envVariable_) : nullptr, defaultLevel_));
             level_.store(value, std::memory_order_relaxed);
         }
         return static_cast<LogLevel>(value);
