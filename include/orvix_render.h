@@ -110,6 +110,13 @@ ORVIX_API void DrawImage(int index, void* texture);
  * context is current again afterwards. */
 /* As drawImageLR; the OpenGL output warps as well. */
 ORVIX_API void drawImageLRnoW(int index, void* left, void* right);
+/* The Direct3D eye quads of slot h make their views over host textures in format (a
+ * DXGI_FORMAT value) from now on. Nothing happens when h is not a registered headset or the
+ * slot has no Direct3D eye outputs yet. */
+ORVIX_API void forceHMDDXGIColorFormat(int h, int format);
+/* The right eye of slot h presents with vertical sync (interval 1) when on, else without.
+ * Same conditions as forceHMDDXGIColorFormat. */
+ORVIX_API void testHMDSync(int h, bool on);
 /* True when index is a registered headset whose slot has Direct3D eye outputs (an OpenGL
  * output alone does not count). */
 ORVIX_API bool isRenderer(int index);
