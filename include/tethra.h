@@ -26,7 +26,14 @@
 #include <stdbool.h>
 #endif
 
+/* On Windows the DLL exports its functions and hosts import them through Tethra.lib. */
+#if defined(_WIN32) && defined(Tethra_EXPORTS)
+#define TETHRA_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define TETHRA_API __declspec(dllimport)
+#else
 #define TETHRA_API __attribute__((visibility("default")))
+#endif
 
 /* No export lets an exception out: a failure inside is a line on standard error
  * (see TETHRA_LOG in the README) and the export's failure result. */

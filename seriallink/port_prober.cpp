@@ -40,7 +40,7 @@ reportMalformedOnce(const std::vector<std::string>& entries) {
 
 std::vector<platform::pnp::Entity>
 listHeadsetPortEntities() {
-    std::vector<platform::pnp::Entity> entities = platform::pnp::listUdevSerialPorts();
+    std::vector<platform::pnp::Entity> entities = platform::pnp::listUsbSerialPorts();
     if (const char* ports = std::getenv("TETHRA_PORTS")) {
         std::vector<std::string> malformed;
         for (platform::pnp::Entity& entity : platform::pnp::parseVirtualPorts(ports, &malformed))

@@ -26,12 +26,14 @@ struct Entity {
     int portNumber = -1; // the n of "(COM<n>)"
 };
 
-/* USB serial ports known to udev (those with a USB device parent named ttyACM<n>). */
-std::vector<Entity> listUdevSerialPorts();
+/* USB serial ports: on Linux those udev knows with a USB device parent named ttyACM<n>; on Windows
+ * the Plug and Play entities WMI lists with "(COM<n>)" in their name and a USB device id. */
+std::vector<Entity> listUsbSerialPorts();
 
 /* The virtual ports of a text of "<n>=<path>[@<VID>:<PID>]" entries separated by ';' (vendor and
  * product default to 1D6B:0008). Only ports whose path exists are reported, so removing the path
- * unplugs the port. Malformed entries are skipped and, when malformed is given, appended to it. */
+ * unplugs the port. On Windows the path is a port name such as COM7, which exists while the system
+ * has a device of that name. Malformed entries are skipped and, when malformed is given, appended to it. */
 std::vector<Entity> parseVirtualPorts(std::string_view text, std::vector<std::string>* malformed = nullptr);
 
 } // namespace platform::pnp

@@ -52,7 +52,7 @@ hexId(const char* text) {
 } // namespace
 
 std::vector<Entity>
-listUdevSerialPorts() {
+listUsbSerialPorts() {
     std::vector<Entity> entities;
     UdevPtr<udev> context(udev_new());
     if (!context)

@@ -4,7 +4,14 @@
 #include <cctype>
 #include <charconv>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace platform::pnp {
 
@@ -71,6 +78,20 @@ parseEntry(std::string_view entry, Entity& out) {
     return true;
 }
 
+bool
+nodeExists(const std::string& node) {
+#ifdef _WIN32
+    // A port name ("COM7") exists while the system has a DOS device of that name.
+    char target[1024];
+    if (QueryDosDeviceA(node.c_str(), target, sizeof target) != 0)
+        return true;
+    return GetFileAttributesA(node.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    struct stat info;
+    return ::stat(node.c_str(), &info) == 0;
+#endif
+}
+
 } // namespace
 
 std::vector<Entity>
@@ -92,8 +113,7 @@ parseVirtualPorts(std::string_view text, std::vector<std::string>* malformed) {
                 malformed->emplace_back(entry);
             continue;
         }
-        struct stat info;
-        if (::stat(entity.node.c_str(), &info) == 0)
+        if (nodeExists(entity.node))
             entities.push_back(std::move(entity));
     }
     return entities;

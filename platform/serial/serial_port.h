@@ -9,6 +9,7 @@
  */
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -59,17 +60,24 @@ public:
     /* Wakes the thread in wait(); the wake-up is remembered until the next wait(). */
     void wake();
 
-    /* errno of the last failed operation. */
+    /* The system's code of the last failed operation (errno, or GetLastError() on Windows). */
     int lastError() const { return lastError_; }
 
 private:
     std::string path_;
-    int fd_ = -1;
-    int wakeFd_ = -1;
     std::string pendingWrite_;
     size_t pendingOffset_ = 0;
     int lastError_ = 0;
+#ifdef _WIN32
+    struct Overlapped; // the handles and overlapped I/O state, in the .cpp file
+    std::unique_ptr<Overlapped> io_;
+    bool startRead();
+    bool finishRead(char* buffer, size_t capacity, size_t& got);
+#else
+    int fd_ = -1;
+    int wakeFd_ = -1;
     bool exclusive_ = false; // TIOCEXCL was set and must be cleared at close
+#endif
 
     IoStatus writeSome();
     void closeAll();

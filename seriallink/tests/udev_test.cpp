@@ -114,7 +114,7 @@ protected:
 };
 
 TEST_F(UdevTest, ReportsUsbSerialPortsInTheEntityTextShapes) {
-    const auto entities = platform::pnp::listUdevSerialPorts();
+    const auto entities = platform::pnp::listUsbSerialPorts();
     ASSERT_EQ(entities.size(), 2u);
     const auto& headset = entities[0].name.find("COM5") != std::string::npos ? entities[0] : entities[1];
     EXPECT_EQ(headset.name, "Headset (COM5)");
