@@ -1,7 +1,8 @@
 /*
  * The tracking extension's diagnostics: one levelled logger for the library,
  * its level from ORVIXT_LOG ("error", "warn", "info" or "debug"; "warn" when
- * unset). Lines keep their "orvixt: " prefix.
+ * unset). Lines keep their "orvixt: " prefix. The platform layers linked into
+ * the library (the VR client) write to it too.
  */
 #pragma once
 
@@ -9,11 +10,7 @@
 
 namespace orvixt {
 
-inline orvix_common::LeveledLog&
-log() {
-    static orvix_common::LeveledLog instance("ORVIXT_LOG", orvix_common::LogLevel::warn);
-    return instance;
-}
+orvix_common::LeveledLog& log();
 
 using orvix_common::LogLevel;
 

@@ -7,9 +7,10 @@
 
 #include "vr_runtime_abi.h"
 
+#include "layer_log.h"
+
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -59,8 +60,9 @@ loadRuntime(EVRInitError* error) {
     auto factory = reinterpret_cast<RuntimeFactory>(dlsym(library, kRuntimeFactorySymbol));
     IVRRuntimeCore* core = factory ? factory(kRuntimeCoreVersion) : nullptr;
     if (!core) {
-        std::fprintf(stderr, "orvixt vr: %s is not a usable VR runtime (no %s for %s)\n", path.c_str(),
-                     kRuntimeFactorySymbol, kRuntimeCoreVersion);
+        platform::layerLog().printf(platform::LogLevel::error,
+                                    "orvixt vr: %s is not a usable VR runtime (no %s for %s)", path.c_str(),
+                                    kRuntimeFactorySymbol, kRuntimeCoreVersion);
         dlclose(library);
         setError(error, VRInitError_Init_FactoryNotFound);
         return nullptr;
