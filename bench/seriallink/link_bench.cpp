@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -254,10 +255,8 @@ threadCpuSeconds(const std::string& prefix) {
     return total;
 }
 
-} // namespace
-
 int
-main() {
+runBenchmarks() {
     std::printf("serial link figures (each beside its baseline in this run)\n\n");
 
     // Throughput: 50,000 lines written as fast as the pty takes them, link and baseline in
@@ -313,4 +312,17 @@ main() {
     std::printf("idle I/O thread      %.3f s CPU in %.1f s = %.2f%% of one core (%zu keepalives)\n", used,
                 idleSeconds, used * 100.0 / idleSeconds, keepalives);
     return 0;
+}
+
+} // namespace
+
+int
+main() {
+    // A pty or thread that cannot be had ends the run with its reason, not with terminate().
+    try {
+        return runBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tethra_link_bench: %s\n", e.what());
+        return 1;
+    }
 }
