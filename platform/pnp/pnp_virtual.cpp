@@ -81,11 +81,18 @@ parseEntry(std::string_view entry, Entity& out) {
 bool
 nodeExists(const std::string& node) {
 #ifdef _WIN32
-    // A port name ("COM7") exists while the system has a DOS device of that name.
+    // A port name ("COM7") exists while the system has a DOS device of that name. Wine has none for
+    // its dosdevices ports; there the device path answers "not a device" (ERROR_BAD_DEV_TYPE) once
+    // the port's target is gone, and another error (or none) while it is there.
     char target[1024];
     if (QueryDosDeviceA(node.c_str(), target, sizeof target) != 0)
         return true;
-    return GetFileAttributesA(node.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const std::string path = node.rfind("\\\\", 0) == 0 ? node : "\\\\.\\" + node;
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    const DWORD code = GetLastError();
+    return code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND && code != ERROR_BAD_DEV_TYPE &&
+           code != ERROR_BAD_PATHNAME && code != ERROR_INVALID_NAME;
 #else
     struct stat info;
     return ::stat(node.c_str(), &info) == 0;
