@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -81,7 +84,7 @@ TEST_F(ProcessTest, PositionCalibrationStoresAZeroHeading) {
     EXPECT_FLOAT_EQ(values[0], 0.5f);
     EXPECT_FLOAT_EQ(values[1], 1.4f - 0.13f);
     EXPECT_FLOAT_EQ(values[2], -0.3f);
-    EXPECT_EQ(std::memcmp(&values[3], "\0\0\0\0", 4), 0); // the float 0
+    EXPECT_EQ(std::bit_cast<uint32_t>(values[3]), 0u); // the float +0, all bits clear
 }
 
 TEST_F(ProcessTest, ACalibrationReloadedByTheNextProcessReproducesThePoses) {
