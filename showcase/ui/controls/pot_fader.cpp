@@ -110,7 +110,8 @@ CFader::ThumbY(double position) const {
 double
 CFader::PositionAtY(int y) const {
     const int travel = std::max(1, height() - kThumbHeight);
-    return std::clamp(1.0 - static_cast<double>(y - kThumbHeight / 2) / travel, 0.0, 1.0);
+    const int fromTop = y - kThumbHeight / 2; // whole pixels from the thumb's centre at the top
+    return std::clamp(1.0 - static_cast<double>(fromTop) / travel, 0.0, 1.0);
 }
 
 void
