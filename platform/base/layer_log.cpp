@@ -5,14 +5,17 @@
 #include "layer_log.h"
 
 #include <atomic>
+#include <new>
 
 namespace platform {
 namespace {
 
 orvix_common::LeveledLog&
 fallbackLog() noexcept {
-    // Never destroyed: layers may log while the process exits. No variable sets its level.
-    static auto* log = new orvix_common::LeveledLog(nullptr, LogLevel::warn);
+    // Never destroyed: layers may log while the process exits. Built in static storage, so
+    // nothing can fail to allocate here. No variable sets its level.
+    alignas(orvix_common::LeveledLog) static unsigned char storage[sizeof(orvix_common::LeveledLog)];
+    static auto* log = ::new (storage) orvix_common::LeveledLog(nullptr, LogLevel::warn);
     return *log;
 }
 
