@@ -35,9 +35,14 @@ protected:
         panner = std::make_unique<FXPanner>(bridge, 0);
     }
 
+    // The widget position dx, dy whole pixels from the panner's centre.
+    static QPointF PointFromCentre(int dx, int dy) {
+        const int centre = FXPanner::kSize / 2;
+        return QPointF(centre + dx, centre + dy);
+    }
     // A press (and release) of `button` at an offset from the centre.
     void Click(Qt::MouseButton button, int dx, int dy) {
-        const QPointF at(FXPanner::kSize / 2 + dx, FXPanner::kSize / 2 + dy);
+        const QPointF at = PointFromCentre(dx, dy);
         QMouseEvent press(QEvent::MouseButtonPress, at, panner->mapToGlobal(at), button, button,
                           Qt::NoModifier);
         QApplication::sendEvent(panner.get(), &press);
@@ -46,7 +51,7 @@ protected:
         QApplication::sendEvent(panner.get(), &release);
     }
     void Drag(Qt::MouseButton button, int dx, int dy) {
-        const QPointF at(FXPanner::kSize / 2 + dx, FXPanner::kSize / 2 + dy);
+        const QPointF at = PointFromCentre(dx, dy);
         QMouseEvent move(QEvent::MouseMove, at, panner->mapToGlobal(at), Qt::NoButton, button,
                          Qt::NoModifier);
         QApplication::sendEvent(panner.get(), &move);
