@@ -279,8 +279,10 @@ TEST(Unsolicited, MutatedLinesAreHandledSafely) {
             default:
                 line.insert(at, 1, bytes[random() % (sizeof bytes - 1)]);
             }
+            // Filled rather than copied from a literal: GCC 12 at -O3 misreads the copy into a
+            // string it has just erased as an overlapping memcpy (-Werror=restrict).
             if (line.empty())
-                line = "\n";
+                line.assign(1, '\n');
         }
         Recorder::calls.clear();
         tethra::HandleUnsolicited(1, line, callbacks);
