@@ -48,7 +48,13 @@ protected:
             sim->linkTo(link);
             sim->start();
             sims_.push_back(std::move(sim));
-            ports += (h ? ";" : "") + std::to_string(21 + h) + "=" + link;
+            // Appended piece by piece: GCC 12 at -O3 misreads the chained temporaries as an
+            // overlapping memcpy (-Werror=restrict).
+            if (h)
+                ports += ';';
+            ports += std::to_string(21 + h);
+            ports += '=';
+            ports += link;
         }
         setenv("TETHRA_PORTS", ports.c_str(), 1);
     }
