@@ -49,9 +49,18 @@ ValueText(const EffectParam& param, const ParamValue& value) {
     case ParamForm::Int:
     case ParamForm::Bool:
         return std::to_string(value.i);
-    case ParamForm::Vector:
-        return "[" + FloatText(value.f[0]) + ", " + FloatText(value.f[1]) + ", " + FloatText(value.f[2]) +
-               "]";
+    case ParamForm::Vector: {
+        // Appended piece by piece: GCC 12 at -O3 misreads a chain of temporaries that starts with
+        // a literal as an overlapping memcpy (-Werror=restrict).
+        std::string text(1, '[');
+        for (int i = 0; i < 3; ++i) {
+            if (i)
+                text += ", ";
+            text += FloatText(value.f[i]);
+        }
+        text += ']';
+        return text;
+    }
     }
     return "";
 }
