@@ -14,8 +14,10 @@
  * init() has returned true.
  *
  * Files: the calibration in "kyv/cal" under the machine-wide data folder
- * (/var/lib, or $ORVIXT_DATA_DIR); the play area from "chaperone_info.vrchap" in
- * SteamVR's config folder (~/.local/share/Steam/config, or $ORVIXT_STEAM_CONFIG).
+ * (/var/lib, ProgramData on Windows, or $ORVIXT_DATA_DIR); the play area from
+ * "chaperone_info.vrchap" in SteamVR's config folder (~/.local/share/Steam/config,
+ * "Steam\config" under the 32-bit program files folder on Windows, or
+ * $ORVIXT_STEAM_CONFIG).
  */
 #ifndef ORVIXT_H
 #define ORVIXT_H
@@ -24,7 +26,14 @@
 #include <stdbool.h>
 #endif
 
+/* Windows: exported while the DLL is built, imported by hosts. */
+#if defined(_WIN32) && defined(orvixt_EXPORTS)
+#define ORVIXT_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define ORVIXT_API __declspec(dllimport)
+#else
 #define ORVIXT_API __attribute__((visibility("default")))
+#endif
 
 #ifdef __cplusplus
 #include <orvixt_vr.h>

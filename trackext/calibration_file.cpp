@@ -7,15 +7,9 @@
 #include "folders.h"
 #include "paths.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -39,20 +33,6 @@ getLittleEndian(const unsigned char* in) {
     return std::bit_cast<float>(bits);
 }
 
-bool
-writeAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 std::filesystem::path
@@ -72,7 +52,7 @@ readCalibrationFile(const std::filesystem::path& path) {
     if (size_t(in.gcount()) != kFileBytes) {
         log().printf(LogLevel::warn,
                      "orvixt: calibration file %s is shorter than 16 bytes; running uncalibrated",
-                     path.c_str());
+                     path.string().c_str());
         return std::nullopt;
     }
     std::array<float, 4> values{};
@@ -81,7 +61,7 @@ readCalibrationFile(const std::filesystem::path& path) {
         if (!std::isfinite(values[i])) {
             log().printf(LogLevel::warn,
                          "orvixt: calibration file %s holds no valid calibration; running uncalibrated",
-                         path.c_str());
+                         path.string().c_str());
             return std::nullopt;
         }
     }
@@ -94,19 +74,8 @@ writeCalibrationFile(const std::filesystem::path& path, const std::array<float, 
     for (size_t i = 0; i < values.size(); ++i)
         putLittleEndian(values[i], bytes + 4 * i);
 
-    // Written beside the file and renamed over it, so another process's init
-    // reads either the old calibration or the new one, never a torn file.
-    std::string temporary = path.string() + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, bytes, kFileBytes) && fchmod(fd, 0644) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // A reader (another process's init) sees the old calibration or the new one, never a torn file.
+    return platform::paths::replaceFile(path, bytes, kFileBytes);
 }
 
 } // namespace orvixt

@@ -19,12 +19,28 @@ isBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
 }
 
-// The "C" numeric locale, so a host's locale never changes the decimal point.
-locale_t
-cLocale() {
-    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
-    return c;
+// Reads a float in the "C" numeric locale, so a host's locale never changes the decimal point.
+#ifdef _WIN32
+float
+strtofInCLocale(const char* text, char** end) {
+    static const _locale_t c = _create_locale(LC_NUMERIC, "C");
+    if (!c)
+        return std::strtof(text, end);
+    // The C runtime has no float form taking a locale; a finite double beyond the float range
+    // becomes infinite here, as strtof would make it.
+    const double value = _strtod_l(text, end, c);
+    const float narrowed = static_cast<float>(value);
+    if (std::isinf(narrowed) && std::isfinite(value))
+        errno = ERANGE;
+    return narrowed;
 }
+#else
+float
+strtofInCLocale(const char* text, char** end) {
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    return c ? strtof_l(text, end, c) : std::strtof(text, end);
+}
+#endif
 
 // Takes the pending number and empties the buffer.
 float
@@ -33,8 +49,7 @@ takeNumber(std::string& pending, const char* what) {
     pending.clear();
     errno = 0;
     char* end = nullptr;
-    const locale_t c = cLocale();
-    const float value = c ? strtof_l(text.c_str(), &end, c) : std::strtof(text.c_str(), &end);
+    const float value = strtofInCLocale(text.c_str(), &end);
     const bool overflow = errno == ERANGE && std::isinf(value);
     if (end == text.c_str() || overflow || !std::isfinite(value))
         throw ChaperoneError(std::string("cannot read the ") + what + " number \"" + text.substr(0, 40) +

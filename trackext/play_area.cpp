@@ -22,7 +22,7 @@ readChaperoneText(const std::filesystem::path& path) {
         return {};
     if (size > kMaxChaperoneBytes) {
         log().printf(LogLevel::warn, "orvixt: chaperone file %s is larger than 16 MiB; no play area",
-                     path.c_str());
+                     path.string().c_str());
         return {};
     }
     std::ifstream in(path, std::ios::binary);
@@ -47,7 +47,8 @@ PlayArea::obtain(const std::filesystem::path& configFolder, const Vec3& calibrat
     try {
         scan = scanChaperone(text);
     } catch (const ChaperoneError& e) {
-        log().printf(LogLevel::warn, "orvixt: chaperone file %s: %s; no play area", path.c_str(), e.what());
+        log().printf(LogLevel::warn, "orvixt: chaperone file %s: %s; no play area", path.string().c_str(),
+                     e.what());
         return std::vector<float>{};
     }
     if (scan.yaw)

@@ -191,7 +191,7 @@ TrackingModule::calibrate(bool withHeading) {
     // A calibration that cannot be stored still holds for this process.
     const std::filesystem::path file = calibrationFilePath();
     if (!writeCalibrationFile(file, storedValues(next)))
-        log().printf(LogLevel::error, "orvixt: cannot write the calibration file %s", file.c_str());
+        log().printf(LogLevel::error, "orvixt: cannot write the calibration file %s", file.string().c_str());
     std::lock_guard calibrationGuard(calibrationLock_);
     calibration_ = next;
 }

@@ -1,13 +1,10 @@
 /*
- * Folder lookups: environment overrides first, then the usual Linux places.
+ * Folder lookups: the caller's environment override first, then the platform's folder.
  */
 #include "paths.h"
-
-#include <pwd.h>
-#include <unistd.h>
+#include "paths_backend.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace platform::paths {
 namespace {
@@ -20,36 +17,20 @@ nonEmptyEnvironment(const char* name) {
     return value && value[0] ? value : nullptr;
 }
 
-std::filesystem::path
-homeFolder() {
-    if (const char* home = nonEmptyEnvironment("HOME"))
-        return home;
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
-}
-
 } // namespace
 
 std::filesystem::path
 machineDataFolder(const char* overrideVariable) {
     if (const char* folder = nonEmptyEnvironment(overrideVariable))
         return folder;
-    return "/var/lib";
+    return platformMachineDataFolder();
 }
 
 std::filesystem::path
 steamConfigFolder(const char* overrideVariable) {
     if (const char* folder = nonEmptyEnvironment(overrideVariable))
         return folder;
-    const std::filesystem::path home = homeFolder();
-    if (home.empty())
-        return {};
-    return home / ".local/share/Steam/config";
+    return platformSteamConfigFolder();
 }
 
 bool

@@ -5,11 +5,10 @@
  */
 #include "vr_client.h"
 
+#include "runtime_library.h"
 #include "vr_runtime_abi.h"
 
 #include "layer_log.h"
-
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,33 +36,32 @@ setError(EVRInitError* error, EVRInitError value) {
         *error = value;
 }
 
-// The folder of the shared object (or program) this client is linked into.
+// The runtime library to load: ORVIXT_VR_RUNTIME, else the simulated one beside this client's module.
 std::filesystem::path
-folderOfThisObject() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&VR_RuntimePath), &info) && info.dli_fname && info.dli_fname[0])
-        return std::filesystem::absolute(info.dli_fname).parent_path();
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path(".") : exe.parent_path();
+runtimeFile() {
+    if (const char* path = std::getenv("ORVIXT_VR_RUNTIME"); path && path[0])
+        return path;
+    return folderOfModuleHolding(reinterpret_cast<const void*>(&VR_RuntimePath)) / "orvixt-vr" /
+           kSimulatedRuntimeFileName;
 }
 
 // Loads the runtime library and takes its core; null with *error set when that fails.
 IVRRuntimeCore*
 loadRuntime(EVRInitError* error) {
-    const std::string path = VR_RuntimePath();
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::filesystem::path file = runtimeFile();
+    const std::string path = file.string();
+    void* library = openRuntimeLibrary(file);
     if (!library) {
         setError(error, VRInitError_Init_VRClientDLLNotFound);
         return nullptr;
     }
-    auto factory = reinterpret_cast<RuntimeFactory>(dlsym(library, kRuntimeFactorySymbol));
+    auto factory = reinterpret_cast<RuntimeFactory>(runtimeLibrarySymbol(library, kRuntimeFactorySymbol));
     IVRRuntimeCore* core = factory ? factory(kRuntimeCoreVersion) : nullptr;
     if (!core) {
         platform::layerLog().printf(platform::LogLevel::error,
                                     "orvixt vr: %s is not a usable VR runtime (no %s for %s)", path.c_str(),
                                     kRuntimeFactorySymbol, kRuntimeCoreVersion);
-        dlclose(library);
+        closeRuntimeLibrary(library);
         setError(error, VRInitError_Init_FactoryNotFound);
         return nullptr;
     }
@@ -74,9 +72,7 @@ loadRuntime(EVRInitError* error) {
 
 std::string
 VR_RuntimePath() {
-    if (const char* path = std::getenv("ORVIXT_VR_RUNTIME"); path && path[0])
-        return path;
-    return (folderOfThisObject() / "orvixt-vr" / "vrsim.so").string();
+    return runtimeFile().string();
 }
 
 uint32_t

@@ -3,8 +3,8 @@
  * its interfaces, as an application's VR client library does.
  *
  * Where the runtime is: the library named by ORVIXT_VR_RUNTIME when that is set;
- * otherwise "orvixt-vr/vrsim.so" in the folder of the shared library (or
- * program) that holds this client. All functions are thread-safe.
+ * otherwise "orvixt-vr/vrsim.so" ("orvixt-vr\vrsim.dll" on Windows) in the folder
+ * of the shared library (or program) that holds this client. All functions are thread-safe.
  */
 #pragma once
 

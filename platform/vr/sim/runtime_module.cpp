@@ -30,7 +30,7 @@ public:
         if (scenePath.empty())
             return vr::VRInitError_Init_InstallationNotFound;
         if (fileStamp(scenePath).empty()) {
-            std::fprintf(stderr, "orvixt vrsim: no scene file %s\n", scenePath.c_str());
+            std::fprintf(stderr, "orvixt vrsim: no scene file %s\n", scenePath.string().c_str());
             return vr::VRInitError_Init_InstallationNotFound;
         }
         try {
@@ -64,7 +64,13 @@ private:
 } // namespace
 } // namespace vrsim
 
-extern "C" __attribute__((visibility("default"))) vr::IVRRuntimeCore*
+#ifdef _WIN32
+#define VRSIM_EXPORT __declspec(dllexport)
+#else
+#define VRSIM_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" VRSIM_EXPORT vr::IVRRuntimeCore*
 VRRuntimeCoreFactory(const char* coreVersion) {
     if (!coreVersion || std::strcmp(coreVersion, vr::kRuntimeCoreVersion) != 0)
         return nullptr;

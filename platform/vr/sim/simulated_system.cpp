@@ -3,7 +3,9 @@
  */
 #include "simulated_system.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +13,20 @@
 
 namespace vrsim {
 
+#ifdef _WIN32
+// Windows has no inode numbers: the write time (100 ns steps) and size tell a rewritten file.
+std::string
+fileStamp(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    if (ec)
+        return {};
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return {};
+    return std::to_string(size) + ":" + std::to_string(written.time_since_epoch().count());
+}
+#else
 std::string
 fileStamp(const std::filesystem::path& path) {
     struct stat st {};
@@ -19,6 +35,7 @@ fileStamp(const std::filesystem::path& path) {
     return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
            ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
+#endif
 
 SimulatedSystem::SimulatedSystem(std::filesystem::path scenePath,
                                  Scene scene,
@@ -114,7 +131,8 @@ SimulatedSystem::TriggerHapticPulse(vr::TrackedDeviceIndex_t unControllerDeviceI
     std::ofstream log(hapticLog_, std::ios::app);
     log << unControllerDeviceIndex << ' ' << unAxisId << ' ' << usDurationMicroSec << '\n';
     if (!log)
-        std::fprintf(stderr, "orvixt vrsim: cannot append to the haptic record %s\n", hapticLog_.c_str());
+        std::fprintf(stderr, "orvixt vrsim: cannot append to the haptic record %s\n",
+                     hapticLog_.string().c_str());
 }
 
 } // namespace vrsim
