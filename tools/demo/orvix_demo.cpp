@@ -3,8 +3,10 @@
  * each one's identity, IPD and per-eye projection matrices, then switches the
  * IMU stream of headset 0 on and prints its predicted orientation and the
  * sample rate it sees for a few seconds. With --render it then draws a room
- * per eye and shows it on the panels through the OpenGL output.
+ * per eye and shows it on the panels through the OpenGL output, or, with
+ * --output d3d11, as a Direct3D 11 host through the Direct3D output.
  */
+#include "d3d11_render_phase.h"
 #include "orvix.h"
 #include "render_phase.h"
 #include "seconds_option.h"
@@ -25,12 +27,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
-    "usage: orvix-demo [--seconds S] [--no-prediction] [--render FRAMES] [--png DIR]\n"
+    "usage: orvix-demo [--seconds S] [--no-prediction] [--render FRAMES] [--output gl|d3d11] [--png DIR]\n"
     "  --seconds S       how long to print the orientation stream (default 4)\n"
     "  --no-prediction   print the latest IMU sample instead of the prediction\n"
     "  --render FRAMES   then draw FRAMES frames of a room per eye on the panel windows\n"
-    "                    (OpenGL output; needs an X display)\n"
-    "  --png DIR         after rendering, write each panel window to DIR/left.png and DIR/right.png\n";
+    "                    (needs an X display)\n"
+    "  --output KIND     gl: an OpenGL host through the OpenGL output (default);\n"
+    "                    d3d11: a Direct3D 11 host through the Direct3D output\n"
+    "  --png DIR         after rendering, write each panel window to DIR/left.png and DIR/right.png\n"
+    "                    (d3d11: DIR/d3d11-left.png and DIR/d3d11-right.png)\n";
 
 std::atomic<uint64_t> gSamples{0};
 std::atomic<uint32_t> gIpdChanges{0};
@@ -184,6 +189,7 @@ int
 main(int argc, char** argv) {
     double seconds = 4.0;
     demo::RenderOptions render;
+    bool direct3d = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
@@ -203,6 +209,13 @@ main(int argc, char** argv) {
                 return 2;
             }
             render.frames = static_cast<int>(frames);
+        } else if (arg == "--output" && i + 1 < argc) {
+            const std::string kind = argv[++i];
+            if (kind != "gl" && kind != "d3d11") {
+                std::fprintf(stderr, "orvix-demo: --output takes gl or d3d11\n%s", kUsage);
+                return 2;
+            }
+            direct3d = kind == "d3d11";
         } else if (arg == "--png" && i + 1 < argc) {
             render.pngDir = argv[++i];
         } else if (arg == "--no-prediction") {
@@ -237,7 +250,7 @@ main(int argc, char** argv) {
     streamOrientation(seconds);
     int status = 0;
     if (render.frames > 0) {
-        status = demo::renderFrames(render);
+        status = direct3d ? demo::renderFramesD3D11(render) : demo::renderFrames(render);
     }
     freeHMDDevices();
     return status;

@@ -5,14 +5,14 @@
  */
 #include "stereo_scene.h"
 
+#include "room_geometry.h"
+
 #include <cstdio>
 #include <vector>
 
 namespace demo {
 
 namespace {
-
-constexpr float kSky[3] = {0.55f, 0.70f, 0.90f};
 
 const char* const kVertexProgram = R"(#version 330 core
 layout(location = 0) in vec3 position;
@@ -53,84 +53,6 @@ void main() {
 }
 )";
 
-struct Vertex {
-    float position[3];
-    float normal[3];
-    float colourAndGrid[4];
-};
-
-void
-addQuad(std::vector<Vertex>& out,
-        const float (&corners)[4][3],
-        const float (&normal)[3],
-        const float (&colour)[3],
-        bool grid) {
-    const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) {
-        Vertex v{};
-        for (int k = 0; k < 3; ++k) {
-            v.position[k] = corners[i][k];
-            v.normal[k] = normal[k];
-            v.colourAndGrid[k] = colour[k];
-        }
-        v.colourAndGrid[3] = grid ? 1.0f : 0.0f;
-        out.push_back(v);
-    }
-}
-
-void
-addBox(std::vector<Vertex>& out,
-       float cx,
-       float cy,
-       float cz,
-       float hx,
-       float hy,
-       float hz,
-       const float (&colour)[3]) {
-    const float x0 = cx - hx, x1 = cx + hx, y0 = cy - hy, y1 = cy + hy, z0 = cz - hz, z1 = cz + hz;
-    addQuad(out, {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, {0, 0, 1}, colour, false);
-    addQuad(out, {{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}}, {0, 0, -1}, colour, false);
-    addQuad(out, {{x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}}, {1, 0, 0}, colour, false);
-    addQuad(out, {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}, {-1, 0, 0}, colour, false);
-    addQuad(out, {{x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}}, {0, 1, 0}, colour, false);
-    addQuad(out, {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}, {0, -1, 0}, colour, false);
-}
-
-std::vector<Vertex>
-room() {
-    std::vector<Vertex> v;
-    const float floorColour[3] = {0.75f, 0.78f, 0.82f};
-    const float wallColour[3] = {0.92f, 0.88f, 0.80f};
-    constexpr float s = 8.0f; // the room spans -8 .. 8 metres, 4 metres high
-    addQuad(v, {{-s, 0, s}, {s, 0, s}, {s, 0, -s}, {-s, 0, -s}}, {0, 1, 0}, floorColour, true);
-    addQuad(v, {{-s, 0, -s}, {s, 0, -s}, {s, 4, -s}, {-s, 4, -s}}, {0, 0, 1}, wallColour, true);
-    addQuad(v, {{s, 0, s}, {-s, 0, s}, {-s, 4, s}, {s, 4, s}}, {0, 0, -1}, wallColour, true);
-    addQuad(v, {{-s, 0, s}, {-s, 0, -s}, {-s, 4, -s}, {-s, 4, s}}, {1, 0, 0}, wallColour, true);
-    addQuad(v, {{s, 0, -s}, {s, 0, s}, {s, 4, s}, {s, 4, -s}}, {-1, 0, 0}, wallColour, true);
-
-    struct Box {
-        float c[3];
-        float h[3];
-        float colour[3];
-    };
-    const Box boxes[] = {
-        {{0.0f, 0.5f, -3.0f}, {0.5f, 0.5f, 0.5f}, {0.85f, 0.20f, 0.20f}},      // red, ahead
-        {{-2.0f, 0.75f, -5.0f}, {0.75f, 0.75f, 0.75f}, {0.20f, 0.70f, 0.30f}}, // green, ahead left
-        {{2.2f, 0.4f, -2.2f}, {0.4f, 0.4f, 0.4f}, {0.95f, 0.80f, 0.15f}},      // yellow, ahead right
-        {{0.6f, 1.6f, -1.5f}, {0.12f, 0.12f, 0.12f}, {0.10f, 0.80f, 0.85f}},   // cyan, near at eye height
-        {{-1.0f, 1.5f, -7.0f}, {0.3f, 1.5f, 0.3f}, {0.95f, 0.95f, 0.95f}},     // white pillar, far
-        {{3.0f, 1.0f, 2.0f}, {1.0f, 1.0f, 1.0f}, {0.25f, 0.35f, 0.90f}},       // blue, behind right
-        {{-3.0f, 0.6f, 1.5f}, {0.6f, 0.6f, 0.6f}, {0.80f, 0.30f, 0.80f}},      // magenta, behind left
-        {{0.0f, 0.3f, 3.5f}, {0.3f, 0.3f, 0.3f}, {0.95f, 0.55f, 0.15f}},       // orange, behind
-        {{5.0f, 0.9f, -1.0f}, {0.4f, 0.9f, 0.4f}, {0.55f, 0.35f, 0.20f}},      // brown, right
-        {{-5.0f, 0.5f, -2.0f}, {0.5f, 0.5f, 0.5f}, {0.30f, 0.30f, 0.35f}},     // grey, left
-    };
-    for (const Box& b : boxes) {
-        addBox(v, b.c[0], b.c[1], b.c[2], b.h[0], b.h[1], b.h[2], b.colour);
-    }
-    return v;
-}
-
 GLuint
 compile(GLenum kind, const char* text) {
     const GLuint shader = glCreateShader(kind);
@@ -160,23 +82,23 @@ StereoScene::StereoScene(int width, int height) : width_(width), height_(height)
     viewProjectionLoc_ = glGetUniformLocation(program_, "viewProjection");
     eyePositionLoc_ = glGetUniformLocation(program_, "eyePosition");
 
-    const std::vector<Vertex> vertices = room();
+    const std::vector<RoomVertex> vertices = roomVertices();
     vertexCount_ = static_cast<GLsizei>(vertices.size());
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RoomVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RoomVertex),
+                          reinterpret_cast<const void*>(offsetof(RoomVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(RoomVertex),
+                          reinterpret_cast<const void*>(offsetof(RoomVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, colourAndGrid)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(RoomVertex),
+                          reinterpret_cast<const void*>(offsetof(RoomVertex, colourAndGrid)));
     glBindVertexArray(0);
 
     glGenRenderbuffers(1, &depth_);
@@ -216,7 +138,7 @@ StereoScene::render(int eye, const Mat4& view, const Mat4& projection) {
     glViewport(0, 0, width_, height_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glClearColor(kSky[0], kSky[1], kSky[2], 1.0f);
+    glClearColor(kSkyColour[0], kSkyColour[1], kSkyColour[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(program_);
     const Mat4 viewProjection = multiply(projection, view);
