@@ -15,6 +15,18 @@
  * - The panel windows live on the host's display connection. Each frame takes
  *   their events out of its queue and leaves every other window's events there.
  *   Call shutdownHmd before closing that connection or destroying the context.
+ *
+ * Direct3D 11 hosts (liborvixgfx, orvix_gfx.h):
+ * - attachDevice(h, 0, device) takes the host's ID3D11Device*. A render thread
+ *   of the library opens an eye window titled "KyvHMD" on each panel monitor
+ *   with a 2560 x 1440 swap chain and keeps their events handled; the attach
+ *   returns once the windows are usable, or after a message box (see
+ *   setMessageBoxHandler) when they could not be set up.
+ * - Textures are the host's ID3D11Texture2D* themselves. The frames draw with
+ *   the device's immediate context on the calling thread: the host must not
+ *   use that context meanwhile.
+ * - shutdownHmd or shutdownWHmd ends what attachDevice started; shutdownHmdNM
+ *   ends what attachDeviceNM started. Release the device only after that.
  */
 #ifndef ORVIX_RENDER_H
 #define ORVIX_RENDER_H
@@ -25,7 +37,14 @@
 #endif
 
 #ifndef ORVIX_API
+/* Windows: exported while the runtime DLL is built, imported by hosts. */
+#if defined(_WIN32) && defined(ORVIX_BUILDING_LIBRARY)
+#define ORVIX_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define ORVIX_API __declspec(dllimport)
+#else
 #define ORVIX_API __attribute__((visibility("default")))
+#endif
 #endif
 
 #ifdef __cplusplus
@@ -93,9 +112,25 @@ ORVIX_API void setHMDTimeWarp(int index, int flag);
  * leaves the host's context current. An output attached before is closed first.
  * Nothing happens when a panel monitor is "none", no render slot exists or the host's
  * context is not current; a monitor that names no display gets no window, and frames skip
- * it. kind 0 (Direct3D 11) and the direct-mode bridge are not part of this build; other
- * kinds do nothing. */
+ * it. kind 0: Direct3D 11, device an ID3D11Device* (see above); with it the headset's IMU
+ * stream is switched on and the IPD callback of setCallbackIPD is replaced by the eye
+ * windows' IPD read-out. The direct-mode bridge for OpenGL hosts is not part of this build;
+ * other kinds do nothing. */
 ORVIX_API void attachDevice(int index, int kind, void* device);
+/* Direct3D 11 only (kind is not used): as attachDevice kind 0, but the eye windows are made
+ * on the calling thread and no render thread runs. In Unity mode both eyes show halves of
+ * one side-by-side texture, viewed in format 28 (DXGI_FORMAT_R8G8B8A8_UNORM). */
+ORVIX_API void attachDeviceNM(int index, int kind, void* device);
+/* Renders and presents both Direct3D eyes of the headset's slot once more. */
+ORVIX_API void Sync(int index);
+/* suspend: freeHMDDevices, then both Direct3D eyes of the headset's slot show black.
+ * Otherwise initHMDDevices when no headset is registered. */
+ORVIX_API void suspendRender(int index, bool suspend);
+/* Stops the render thread of the headset's slot (its eye windows close) and switches the
+ * headset's IMU stream off; the registry and an OpenGL output stay. */
+ORVIX_API void shutdownWHmd(int index);
+/* freeHMDDevices, then closes the eye windows attachDeviceNM made for the headset. */
+ORVIX_API void shutdownHmdNM(int index);
 /* Sets the graphics-device attach flag (warp parameter mode 1 for Direct3D), then attachDevice. */
 ORVIX_API void attachHMDGfxDevice(int index, int kind, void* device);
 /* One texture for both panels (OpenGL: a GLuint*): warped with eye -1 for the left panel and
@@ -108,7 +143,8 @@ ORVIX_API void DrawImage(int index, void* texture);
  * or a texture pointer is null. Each panel window shows its eye warped and moved by the IPD
  * (getHMDIPDScreenPos of headset 0), then the windows' events are handled. The host's
  * context is current again afterwards. */
-/* As drawImageLR; the OpenGL output warps as well. */
+/* As drawImageLR; the OpenGL output warps as well, the Direct3D eyes show the textures
+ * without lens warp or time warp. */
 ORVIX_API void drawImageLRnoW(int index, void* left, void* right);
 /* The Direct3D eye quads of slot h make their views over host textures in format (a
  * DXGI_FORMAT value) from now on. Nothing happens when h is not a registered headset or the

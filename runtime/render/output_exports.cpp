@@ -26,6 +26,16 @@ shutdownHmd(int index) {
 ORVIX_API void freeHMDDevice(int index) __attribute__((alias("shutdownHmd")));
 
 ORVIX_API void
+shutdownWHmd(int index) {
+    guardedVoid("shutdownWHmd", [&] { shutdownOutputsKeepingRegistry(index); });
+}
+
+ORVIX_API void
+shutdownHmdNM(int index) {
+    guardedVoid("shutdownHmdNM", [&] { shutdownOutputsWithoutThread(index); });
+}
+
+ORVIX_API void
 attachDevice(int index, int kind, void* device) {
     guardedVoid("attachDevice", [&] { attachOutput(index, kind, device); });
 }
@@ -36,6 +46,11 @@ attachHMDGfxDevice(int index, int kind, void* device) {
         renderState().gfxDeviceAttach.store(true);
         attachOutput(index, kind, device);
     });
+}
+
+ORVIX_API void
+attachDeviceNM(int index, int /*kind*/, void* device) {
+    guardedVoid("attachDeviceNM", [&] { attachOutputHere(index, device); });
 }
 
 ORVIX_API void
@@ -55,6 +70,16 @@ ORVIX_API void drawHMDImageLR(int index, void* left, void* right) __attribute__(
 ORVIX_API void
 drawImageLRnoW(int index, void* left, void* right) {
     guardedVoid("drawImageLRnoW", [&] { drawEyeImagesWithoutTimeWarp(index, left, right); });
+}
+
+ORVIX_API void
+Sync(int index) {
+    guardedVoid("Sync", [&] { presentOutputsAgain(index); });
+}
+
+ORVIX_API void
+suspendRender(int index, bool suspend) {
+    guardedVoid("suspendRender", [&] { suspendOutputs(index, suspend); });
 }
 
 ORVIX_API bool

@@ -1,12 +1,11 @@
 /*
- * The outputs of the registered headsets. This build has the OpenGL
- * two-window output; the Direct3D eye outputs and the direct-mode bridge join
- * these branches with their outputs.
+ * The outputs of the registered headsets: the OpenGL two-window output here,
+ * the Direct3D eye outputs in d3d11_outputs.cpp, and the direct-mode pieces
+ * through direct_mode_steps.h.
  */
 #include "render/outputs.h"
 
 #include <cstring>
-#include <thread>
 
 #include "api/headsets.h"
 #include "api/log.h"
@@ -17,6 +16,8 @@
 #include "ipd/ipd.h"
 #include "orientation/orientation.h"
 #include "render/gl/gl_window_output.h"
+#include "render/d3d11_outputs.h"
+#include "render/direct_mode_steps.h"
 #include "render/gl/warp_programs.h"
 #include "render/render_slots.h"
 #include "render/render_state.h"
@@ -106,12 +107,27 @@ shutdownOutputs(int index) {
     if (RenderSlot* slot = renderSlot(index)) {
         delete slot->glOutput;
         slot->glOutput = nullptr;
-        slot->run.store(false);
-        while (slot->ready.load()) {
-            std::this_thread::yield();
-        }
+        stopRenderThread(*slot);
     }
     freeHeadsets();
+}
+
+void
+shutdownOutputsKeepingRegistry(int index) {
+    if (isRegistered(index)) {
+        switchImu(index, false, false);
+    }
+    if (RenderSlot* slot = renderSlot(index)) {
+        stopRenderThread(*slot);
+    }
+}
+
+void
+shutdownOutputsWithoutThread(int index) {
+    freeHeadsets();
+    if (RenderSlot* slot = renderSlot(index)) {
+        tearDownDirect3D(*slot);
+    }
 }
 
 void
@@ -124,9 +140,52 @@ attachOutput(int index, int kind, void* device) {
     }
     if (kind == kKindOpenGL && !directModeActive()) {
         attachOpenGL(index, device, left, right);
-    } else if (kind == kKindOpenGL || kind == kKindDirect3D11) {
-        log().printf(LogLevel::warn, "attachDevice: the %s output is not part of this build",
-                     kind == kKindOpenGL ? "direct-mode OpenGL" : "Direct3D 11");
+        return;
+    }
+    if (kind == kKindOpenGL) {
+        // An OpenGL host in direct mode uses the Direct3D output through the interop bridge.
+        RenderSlot* slot = renderSlot(index);
+        ID3D11Device* bridged =
+            slot && device ? directmode_steps::attachInteropBridge(*slot, device) : nullptr;
+        if (!bridged) {
+            log().printf(LogLevel::warn, "attachDevice: no direct-mode bridge for the OpenGL host");
+            return;
+        }
+        attachDirect3D(index, bridged, left, right);
+    } else if (kind == kKindDirect3D11) {
+        attachDirect3D(index, static_cast<ID3D11Device*>(device), left, right);
+    }
+}
+
+void
+attachOutputHere(int index, void* device) {
+    char left[kDisplayNameSize] = "none";
+    char right[kDisplayNameSize] = "none";
+    headsetMonitors(index, left, right);
+    if (!directModeActive() && (isNone(left) || isNone(right))) {
+        return;
+    }
+    attachDirect3DHere(index, static_cast<ID3D11Device*>(device), left, right);
+}
+
+void
+presentOutputsAgain(int index) {
+    if (RenderSlot* slot = renderSlot(index)) {
+        presentDirect3DEyes(*slot);
+    }
+}
+
+void
+suspendOutputs(int index, bool suspend) {
+    if (!suspend) {
+        if (headsetCount() == 0) {
+            initHeadsets();
+        }
+        return;
+    }
+    freeHeadsets();
+    if (RenderSlot* slot = renderSlot(index)) {
+        blankDirect3DEyes(*slot);
     }
 }
 
@@ -140,6 +199,7 @@ drawSingleImage(int index, const void* texture) {
     if (slot->glOutput) {
         drawOpenGL(*slot, texture, texture);
     }
+    drawDirect3DOneTexture(*slot, index, texture);
 }
 
 void
@@ -152,19 +212,20 @@ drawEyeImages(int index, const void* left, const void* right) {
         drawOpenGL(*slot, left, right);
         return;
     }
-    // Mode 3 needs the direct-mode presenter's vertical-blank waiter, which a slot of this
-    // build never has: such a frame goes on as mode 1, and so do all later ones.
-    int mode = 3;
-    renderState().timeWarpMode.compare_exchange_strong(mode, 1);
-    render::applyTimeWarpDelta(*slot, index);
+    drawDirect3DEyes(*slot, index, left, right);
 }
 
 void
 drawEyeImagesWithoutTimeWarp(int index, const void* left, const void* right) {
     RenderSlot* slot = registeredSlot(index);
-    if (slot && slot->glOutput && left && right) {
-        drawOpenGL(*slot, left, right);
+    if (!slot || !left || !right) {
+        return;
     }
+    if (slot->glOutput) {
+        drawOpenGL(*slot, left, right);
+        return;
+    }
+    drawDirect3DEyesWithoutWarp(*slot, left, right);
 }
 
 bool

@@ -4,8 +4,9 @@
  * per-eye lens-warp and time-warp state. A slot is ready while its Direct3D
  * eye outputs are usable; the run flag keeps their render thread going.
  *
- * Slots are used from the host's rendering thread (attach, frames, shutdown);
- * only ready and run are shared with a render thread.
+ * Slots are used from the host's rendering thread (attach, frames, shutdown).
+ * A render thread sets up and tears down the eye outputs while the host's
+ * thread waits for it, and otherwise touches only ready and run.
  */
 #pragma once
 
@@ -22,6 +23,15 @@ namespace orvix {
 namespace render {
 class GLWindowOutput;
 }
+
+/* The direct-mode pieces a slot may hold: the vertical-blank waiter (time-warp mode 2), the
+ * presenter (time-warp mode 3) and the bridge that lets an OpenGL host use the Direct3D output. */
+class VBlankWaiter;
+class DirectModePresenter;
+class GLInteropBridge;
+
+/* The thread that owns a slot's Direct3D eye windows. */
+class RenderThread;
 
 /* A Direct3D eye output (window, swap chain and eye renderer); defined with that output. */
 class EyeOutput;
@@ -43,6 +53,10 @@ struct RenderSlot {
     EyeOutput* right = nullptr;
     std::array<EyeWarpState, 2> eyes;           // left, right
     render::GLWindowOutput* glOutput = nullptr; // owned two-window OpenGL output, or null
+    RenderThread* thread = nullptr;             // owned; null when the eye outputs have no thread
+    VBlankWaiter* vblankWaiter = nullptr;       // owned direct-mode pieces, null without them
+    DirectModePresenter* presenter = nullptr;
+    GLInteropBridge* interopBridge = nullptr;
 };
 
 /* Appends slots until there are count; never removes one. */

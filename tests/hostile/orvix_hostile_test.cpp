@@ -195,6 +195,8 @@ everyCall() {
              attachDevice(i, 1, nullptr);
              attachDevice(i, i, &noContext);
              attachHMDGfxDevice(i, 1, nullptr);
+             attachDeviceNM(i, 0, nullptr);
+             attachDeviceNM(i, i, &noContext); // no panel display: the pointer is never used
          }},
         {"draw…",
          [](int i) {
@@ -203,6 +205,9 @@ everyCall() {
              drawHMDImage(i, nullptr);
              DrawImage(i, nullptr);
              drawImageLRnoW(i, nullptr, nullptr);
+             Sync(i);
+             forceHMDDXGIColorFormat(i, i);
+             testHMDSync(i, true);
              EXPECT_FALSE(isRenderer(i));
          }},
         {"time warp",
@@ -300,6 +305,9 @@ endEverything() {
     for (int index : kIndexes) {
         shutdownHmd(index);
         freeHMDDevice(index);
+        shutdownWHmd(index);
+        shutdownHmdNM(index);
+        suspendRender(index, true);
     }
     freeHMDDevices();
 }

@@ -3,7 +3,9 @@
  */
 #include "render/d3d11/graphics_class.h"
 
+#include "api/log.h"
 #include "message_box.h"
+#include "textoverlay/font_factory.h"
 
 namespace orvix::render::d3d11 {
 namespace {
@@ -12,6 +14,7 @@ constexpr int kTargetWidth = 2560;
 constexpr int kTargetHeight = 1440;
 constexpr float kFar = 1000.0f;
 constexpr float kNear = 0.1f;
+constexpr UINT32 kTextColour = 0xFF00FF00; // opaque green
 
 } // namespace
 
@@ -68,11 +71,23 @@ GraphicsClass::initialize(ID3D11Device* device,
         platform::showMessageBox("Error", "ColorSh error.");
         return false;
     }
+
+    // The read-out's font. Without it the eye still shows the host's image, so a missing
+    // font costs the text only.
+    HRESULT hr = text::createFactory(FW1_VERSION, textFactory_.out());
+    if (SUCCEEDED(hr))
+        hr = textFactory_->CreateFontWrapper(device, L"Calibri", font_.out());
+    if (FAILED(hr))
+        log().printf(LogLevel::warn,
+                     "orvix: GraphicsClass::Initialize: no font for the IPD read-out (0x%08X)",
+                     static_cast<unsigned>(hr));
     return true;
 }
 
 void
 GraphicsClass::shutdown() {
+    font_.reset();
+    textFactory_.reset();
     quad_.reset();
     camera_.reset();
     offscreenView_.reset();
@@ -143,8 +158,20 @@ GraphicsClass::drawFrame(bool sideBySide, bool warp) {
         platform::showMessageBox("L erreur", "Ty vado");
         return false;
     }
+    drawOverlayText();
     mode_->present();
     return true;
+}
+
+void
+GraphicsClass::drawOverlayText() {
+    if (!textVisible || !font_)
+        return;
+    const HRESULT hr = font_->DrawString(mode_->context(), text.c_str(), textSize, textX, textY, kTextColour,
+                                         FW1_RESTORESTATE);
+    if (FAILED(hr))
+        log().printf(LogLevel::warn, "orvix: GraphicsClass: the IPD read-out was not drawn (0x%08X)",
+                     static_cast<unsigned>(hr));
 }
 
 bool

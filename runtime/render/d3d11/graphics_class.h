@@ -13,6 +13,8 @@
 #include "render/d3d11/eye_camera.h"
 #include "render/d3d11/eye_quad.h"
 
+#include <orvix_text.h>
+
 #include <memory>
 #include <string>
 
@@ -43,7 +45,8 @@ public:
     EyeQuad* eyeQuad() { return quad_.get(); }
     D3D11Mode* mode() { return mode_.get(); }
 
-    /* The overlay text and where it goes (pixels); drawn while textVisible. */
+    /* The overlay text and where it goes (pixels of the 2560 x 1440 target); drawn in green
+     * over the warped image while textVisible. */
     std::wstring text;
     float textX = 0, textY = 0, textSize = 0;
     bool textVisible = false;
@@ -53,6 +56,7 @@ public:
 private:
     bool drawFrame(bool sideBySide, bool warp);
     bool reproject();
+    void drawOverlayText();
 
     std::unique_ptr<D3D11Mode> mode_;
     std::unique_ptr<EyeQuad> quad_;
@@ -60,6 +64,8 @@ private:
     ComRef<ID3D11Texture2D> offscreen_;
     ComRef<ID3D11RenderTargetView> offscreenTarget_;
     ComRef<ID3D11ShaderResourceView> offscreenView_;
+    ComRef<IFW1Factory> textFactory_;
+    ComRef<IFW1FontWrapper> font_; // null when no font could be had: frames go on without text
     float delta_[4] = {0, 0, 0, 1};
     float imageOffset_ = 0;
     int width_ = 0;

@@ -178,7 +178,7 @@ TEST_F(GLOutputExports, AttachDoesNothingWithoutAContextOrAnOpenGLKind) {
     initRender(0, &status);
     attachDevice(0, 2, nullptr);
     attachDevice(0, 5, &context);
-    attachDevice(0, 0, &context); // Direct3D 11: not in this build
+    attachDevice(0, 1, &context); // no such kind
     attachDevice(1, 2, &context); // no such headset
     EXPECT_STREQ(getHMDLastError(), "Out of range.");
     XSync(host_->display(), False);

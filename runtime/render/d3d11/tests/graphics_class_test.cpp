@@ -11,6 +11,7 @@
 #include "testing/gl_driver_pin.h"
 #include "window.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,51 @@ TEST_F(GraphicsClassTest, WarpedImageOnTheWindowAndTheSameWithTimeWarpAndAnUntur
         EXPECT_NEAR(centre[1], 200, 3);
         EXPECT_LE(centre[0], 3);
         EXPECT_LE(corner[0] + corner[1] + corner[2], 3);
+    }
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(GraphicsClassTest, ReadoutTextShowsInGreenOverTheImageWhileVisible) {
+    ASSERT_TRUE(renderer_.initialize(device_.get(), 2560, 1440, hwnd(), 1, "none", nullptr));
+    ComRef<ID3D11Texture2D> red = solidTexture(200, 0, 0);
+    renderer_.setTexture(red.get());
+    const float prm[4] = {0.5f, 0.5f, -1.0f, 1.0f};
+    renderer_.setWarpParameters(prm);
+    renderer_.text = L"Left: 63.50mm Right: 64.25mm";
+    renderer_.textX = 1100;
+    renderer_.textY = 600;
+    renderer_.textSize = 48;
+
+    // The window shows the 2560 x 1440 target at 800 x 450: the text's line box starts
+    // at (344, 187) there.
+    const auto greenBox = [&] {
+        const auto image = platform::window::captureWindow(display_, window_->id());
+        int count = 0, minX = 800, maxX = -1, minY = 450, maxY = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (const uint8_t* p = image.pixel(x, y); p[1] > 100 && p[1] > p[0] + 50) {
+                    ++count;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        return std::vector<int>{count, minX, minY, maxX, maxY};
+    };
+    for (bool visible : {true, false}) {
+        SCOPED_TRACE(visible ? "shown" : "hidden");
+        renderer_.textVisible = visible;
+        ASSERT_TRUE(renderer_.render(false));
+        const std::vector<int> green = greenBox();
+        if (visible) {
+            EXPECT_GT(green[0], 200);
+            EXPECT_GE(green[1], 344);
+            EXPECT_LE(green[1], 348);
+            EXPECT_GE(green[2], 187);
+            EXPECT_LE(green[4], 187 + 20);
+        } else {
+            EXPECT_EQ(green[0], 0);
+        }
     }
     EXPECT_TRUE(gBoxes.empty());
 }
