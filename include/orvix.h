@@ -191,6 +191,19 @@ ORVIX_API void txtoff(bool off);
 ORVIX_API void setUnity(bool on);
 ORVIX_API void setUnreal(bool on);
 
+/* ---- Direct mode -------------------------------------------------------- */
+/* The graphics driver named in ORVIX_DMDRIVER drives the panels without the desktop. */
+
+/* Asks the driver to enable (true) or disable direct mode for the headset's vendor; true
+ * when the driver call succeeded. Enabling makes direct mode active exactly then; a
+ * successful disable makes it inactive. Set it before a headset is attached. */
+ORVIX_API bool setKyvDirectMode(bool enable);
+/* Whether direct mode is active. Copies that into txtoff first; the first call of the
+ * process also asks the driver once whether it offers direct-mode displays. */
+ORVIX_API bool isKyvDirectMode(void);
+/* Stores flag in a registered headset's record; always false. */
+ORVIX_API bool setHMDDirectMode(int index, uint8_t flag);
+
 /* ---- Projection -------------------------------------------------------- */
 /* eye: false (0) left, true right. The field of view (68 degrees by default) and the
  * lens-centre share (0.31) are scaled by the headset's panel height against 121 mm. */

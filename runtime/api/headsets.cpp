@@ -45,7 +45,9 @@ initLocked(Reports& reports) {
 
     PanelSource source;
     source.directMode = settleDirectMode();
-    if (!source.directMode) {
+    if (source.directMode) {
+        enumerateDirectModeDisplays(); // the panels are named after the eyes, not these displays
+    } else {
         source.displays = headsetDisplayList();
     }
 
