@@ -96,18 +96,7 @@ D3D11Mode::initializeWindowed(ID3D11Device* device,
     if (FAILED(device->CreateTexture2D(&depth, nullptr, depthTexture_.out())))
         return false;
 
-    D3D11_DEPTH_STENCIL_DESC depthState{};
-    depthState.DepthEnable = TRUE;
-    depthState.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ALL;
-    depthState.DepthFunc = D3D11_COMPARISON_LESS;
-    depthState.StencilEnable = TRUE;
-    depthState.StencilReadMask = 0xFF;
-    depthState.StencilWriteMask = 0xFF;
-    depthState.FrontFace = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_INCR, D3D11_STENCIL_OP_KEEP,
-                            D3D11_COMPARISON_ALWAYS};
-    depthState.BackFace = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_DECR, D3D11_STENCIL_OP_KEEP,
-                           D3D11_COMPARISON_ALWAYS};
-    if (FAILED(device->CreateDepthStencilState(&depthState, depthState_.out())))
+    if (FAILED(createDepthStencilState()))
         return false;
     context_->OMSetDepthStencilState(depthState_.get(), 1);
 
@@ -119,26 +108,55 @@ D3D11Mode::initializeWindowed(ID3D11Device* device,
     ID3D11RenderTargetView* target = backBufferView_.get();
     context_->OMSetRenderTargets(1, &target, depthView_.get());
 
-    D3D11_RASTERIZER_DESC rasterizer{};
-    rasterizer.FillMode = D3D11_FILL_SOLID;
-    rasterizer.CullMode = D3D11_CULL_NONE;
-    rasterizer.DepthClipEnable = TRUE;
-    if (FAILED(device->CreateRasterizerState(&rasterizer, rasterizer_.out())))
+    if (FAILED(createRasterizerState()))
         return false;
     context_->RSSetState(rasterizer_.get());
 
     const D3D11_VIEWPORT viewport{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1};
     context_->RSSetViewports(1, &viewport);
+    setMatrices(width, height, farZ, nearZ);
+    return true;
+}
 
+HRESULT
+D3D11Mode::createDepthStencilState() {
+    D3D11_DEPTH_STENCIL_DESC depthState{};
+    depthState.DepthEnable = TRUE;
+    depthState.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ALL;
+    depthState.DepthFunc = D3D11_COMPARISON_LESS;
+    depthState.StencilEnable = TRUE;
+    depthState.StencilReadMask = 0xFF;
+    depthState.StencilWriteMask = 0xFF;
+    depthState.FrontFace = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_INCR, D3D11_STENCIL_OP_KEEP,
+                            D3D11_COMPARISON_ALWAYS};
+    depthState.BackFace = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_DECR, D3D11_STENCIL_OP_KEEP,
+                           D3D11_COMPARISON_ALWAYS};
+    return device_->CreateDepthStencilState(&depthState, depthState_.out());
+}
+
+HRESULT
+D3D11Mode::createRasterizerState() {
+    D3D11_RASTERIZER_DESC rasterizer{};
+    rasterizer.FillMode = D3D11_FILL_SOLID;
+    rasterizer.CullMode = D3D11_CULL_NONE;
+    rasterizer.DepthClipEnable = TRUE;
+    return device_->CreateRasterizerState(&rasterizer, rasterizer_.out());
+}
+
+void
+D3D11Mode::setMatrices(int width, int height, float farZ, float nearZ) {
     projection = perspectiveLeftHanded(3.14159265f / 4.0f,
                                        static_cast<float>(width) / static_cast<float>(height), nearZ, farZ);
     world = identityMatrix();
     orthographic = orthographicLeftHanded(3.2f, 1.8f, nearZ, farZ);
-    return true;
 }
 
 void
 D3D11Mode::bindBackBuffer(int width, int height) {
+    if (direct_) {
+        bindDirectSurface();
+        return;
+    }
     ID3D11RenderTargetView* target = backBufferView_.get();
     context_->OMSetRenderTargets(1, &target, depthView_.get());
     const D3D11_VIEWPORT viewport{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1};
@@ -147,6 +165,10 @@ D3D11Mode::bindBackBuffer(int width, int height) {
 
 void
 D3D11Mode::clear() {
+    if (direct_) {
+        clearDirectSurface();
+        return;
+    }
     const float black[4] = {0, 0, 0, 1};
     context_->ClearRenderTargetView(backBufferView_.get(), black);
     context_->ClearDepthStencilView(depthView_.get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
@@ -154,6 +176,8 @@ D3D11Mode::clear() {
 
 HRESULT
 D3D11Mode::present() {
+    if (direct_)
+        return flipDirectSurface();
     return swapChain_->Present(vsync ? 1 : 0, 0);
 }
 

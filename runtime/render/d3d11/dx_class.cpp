@@ -59,11 +59,9 @@ DXClass::~DXClass() {
 
 bool
 DXClass::initialize(
-    ID3D11Device* device, int /*panelValue*/, int /*reserved*/, int eye, bool directMode, bool timeWarp) {
-    if (directMode) {
-        log().printf(LogLevel::error, "orvix: DXClass: direct mode is not available in this build");
-        return false;
-    }
+    ID3D11Device* device, int panelValue, int /*reserved*/, int eye, bool directMode, bool timeWarp) {
+    if (directMode)
+        return initializeDirectMode(device, panelValue, eye, timeWarp);
     platform::window::Rect rect{800, 0, 800, 450};
     outputNames.clear();
     for (const Output& output : listOutputs()) {
@@ -115,6 +113,8 @@ DXClass::shutdown() {
         renderer_->shutdown();
         renderer_.reset();
     }
+    if (directMode_)
+        shutdownDirectMode();
     window_.reset();
     if (display_) {
         XCloseDisplay(display_);

@@ -8,6 +8,7 @@
  */
 #pragma once
 
+#include "dm_abi.h"
 #include "render/d3d11/graphics_class.h"
 
 #include <memory>
@@ -29,14 +30,22 @@ public:
     DXClass(const DXClass&) = delete;
     DXClass& operator=(const DXClass&) = delete;
 
-    /* eye 0 left, 1 right. panelValue and the reserved argument belong to direct mode, which
-     * this build does not have: a direct-mode request fails. */
+    /* eye 0 left, 1 right. In direct mode the eye takes a display of the direct-mode driver
+     * (the right eye the first listed, the left eye the second) instead of a window, and
+     * panelValue turns its quads; the reserved argument is unused. Failures are shown as
+     * message boxes and give false. */
     bool
     initialize(ID3D11Device* device, int panelValue, int reserved, int eye, bool directMode, bool timeWarp);
     void setTexture(ID3D11Texture2D* texture);
     bool present();
     void setImageOffset(float offset);
     void shutdown();
+
+    /* Whether the eye runs in direct mode, and the display it took (null otherwise). */
+    bool directMode() const { return directMode_; }
+    const platform::dmdriver::DisplayRecord* directModeDisplay() const {
+        return directMode_ ? &dmDisplay_ : nullptr;
+    }
 
     GraphicsClass* renderer() { return renderer_.get(); }
     platform::window::PanelWindow* window() { return window_.get(); }
@@ -51,6 +60,12 @@ public:
     std::vector<std::string> outputNames;
 
 private:
+    bool initializeDirectMode(ID3D11Device* device, int panelValue, int eye, bool timeWarp);
+    void shutdownDirectMode();
+
+    bool directMode_ = false;
+    bool displayAcquired_ = false;
+    platform::dmdriver::DisplayRecord dmDisplay_{};
     std::unique_ptr<GraphicsClass> renderer_;
     _XDisplay* display_ = nullptr;
     std::unique_ptr<platform::window::PanelWindow> window_;

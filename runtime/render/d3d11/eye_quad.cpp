@@ -86,7 +86,9 @@ defaultEyeQuadSources() {
 
 bool
 EyeQuad::buildGeometry(ID3D11Device* device, ID3D11DeviceContext* context, int geometryMode) {
-    const EyeQuadGeometry geometry = buildEyeQuadGeometry(geometryMode, quadDepth);
+    EyeQuadGeometry geometry = buildEyeQuadGeometry(geometryMode, quadDepth);
+    if (directMode)
+        turnDirectModeQuads(geometry, panelValue);
     vertexBuffer_ = makeBuffer(device, static_cast<UINT>(sizeof geometry.vertices), D3D11_BIND_VERTEX_BUFFER,
                                geometry.vertices.data());
     indexBuffers_[0] = makeIndexBuffer(device, geometry.plainIndices);

@@ -62,6 +62,10 @@ public:
     DXGI_FORMAT viewFormat = DXGI_FORMAT_B8G8R8A8_UNORM;
     bool fixedFormat = false;
     float quadDepth = 2.0f;
+    /* Direct mode: the quads of the direct-mode pass are fitted to the portrait panel and turned
+     * by the panel value (see turnDirectModeQuads). Set before buildGeometry. */
+    bool directMode = false;
+    int panelValue = 0;
 
 private:
     ComRef<ID3D11Buffer> vertexBuffer_;

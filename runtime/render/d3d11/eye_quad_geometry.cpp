@@ -74,4 +74,19 @@ buildEyeQuadGeometry(int geometryMode, float quadDepth) {
     return geometry;
 }
 
+void
+turnDirectModeQuads(EyeQuadGeometry& geometry, int panelValue) {
+    const float halfTurn = 3.14159265f / 2.0f;
+    const float angle = panelValue == 3 ? halfTurn : panelValue == 4 ? -halfTurn : 0.0f;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    for (size_t i = 24; i < geometry.vertices.size(); ++i) {
+        QuadVertex& v = geometry.vertices[i];
+        const float x = v.x * 0.5625f;
+        const float y = v.y * 1.7777779f;
+        v.x = x * c - y * s;
+        v.y = x * s + y * c;
+    }
+}
+
 } // namespace orvix::render::d3d11

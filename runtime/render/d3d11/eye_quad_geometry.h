@@ -33,4 +33,9 @@ struct EyeQuadGeometry {
 /* quadDepth is the distance of the perspective quads (2.0 in the output). */
 EyeQuadGeometry buildEyeQuadGeometry(int geometryMode, float quadDepth);
 
+/* Fits the direct-mode quads (4 and 5) to a portrait panel: x scaled by 9/16 and y by 16/9,
+ * then turned about the view axis a quarter turn counter-clockwise for panel value 3,
+ * clockwise for 4, and not at all for any other value. */
+void turnDirectModeQuads(EyeQuadGeometry& geometry, int panelValue);
+
 } // namespace orvix::render::d3d11

@@ -4,6 +4,7 @@
 #include "render/d3d11/graphics_class.h"
 
 #include "api/log.h"
+#include "dm_abi.h"
 #include "message_box.h"
 #include "textoverlay/font_factory.h"
 
@@ -37,8 +38,13 @@ GraphicsClass::initialize(ID3D11Device* device,
         return false;
     }
     mode_ = std::make_unique<D3D11Mode>();
-    if (directModeDisplay ||
-        !mode_->initializeWindowed(device, width, height, false, window, false, kFar, kNear))
+    const bool modeReady =
+        directModeDisplay
+            ? mode_->initializeDirectMode(
+                  device, *static_cast<const platform::dmdriver::DisplayRecord*>(directModeDisplay), kFar,
+                  kNear)
+            : mode_->initializeWindowed(device, width, height, false, window, false, kFar, kNear);
+    if (!modeReady)
         return false;
 
     // The off-screen target the re-projection draws into.
@@ -62,6 +68,8 @@ GraphicsClass::initialize(ID3D11Device* device,
 
     quad_ = std::make_unique<EyeQuad>();
     quad_->warpVariant = outputMode;
+    quad_->directMode = directModeDisplay != nullptr;
+    quad_->panelValue = panelValue;
     width_ = width;
     if (!quad_->buildGeometry(device, mode_->context(), geometryMode)) {
         platform::showMessageBox("Error", "Graphic error.");
@@ -143,18 +151,26 @@ GraphicsClass::drawFrame(bool sideBySide, bool warp) {
     }
     mode_->bindBackBuffer(kTargetWidth, kTargetHeight);
     mode_->clear();
-    camera_->setPosition(warp ? imageOffset_ : 0.0f, 0.0f, -2.5f);
+    // Direct-mode panels are portrait: the image offset moves the camera along their long side.
+    const float offset = warp ? imageOffset_ : 0.0f;
+    if (mode_->directMode())
+        camera_->setPosition(0.0f, offset, -2.5f);
+    else
+        camera_->setPosition(offset, 0.0f, -2.5f);
     camera_->setRotation(0.0f, 0.0f, 0.0f);
     camera_->render();
 
     // A side-by-side image shows this eye's half, unless re-projection already picked it.
     const bool half = warp && sideBySide && !timeWarp;
-    const QuadIndices indices = half ? QuadIndices::sideBySide : QuadIndices::plain;
-    const PixelProgram program = !warp  ? PixelProgram::passThrough
-                                 : half ? PixelProgram::alternateWarp
-                                        : PixelProgram::primaryWarp;
+    const QuadIndices indices = mode_->directMode() ? QuadIndices::directMode
+                                : half              ? QuadIndices::sideBySide
+                                                    : QuadIndices::plain;
+    const UINT startIndex = mode_->directMode() && half ? 6 : 0;
+    const PixelProgram program = !warp                          ? PixelProgram::passThrough
+                                 : half && !mode_->directMode() ? PixelProgram::alternateWarp
+                                                                : PixelProgram::primaryWarp;
     if (!quad_->draw(context, mode_->world.data(), camera_->viewMatrix().data(), mode_->orthographic.data(),
-                     indices, 0, program, reprojecting ? offscreenView_.get() : nullptr)) {
+                     indices, startIndex, program, reprojecting ? offscreenView_.get() : nullptr)) {
         platform::showMessageBox("L erreur", "Ty vado");
         return false;
     }

@@ -22,8 +22,8 @@ namespace orvix::render::d3d11 {
 
 class GraphicsClass {
 public:
-    /* Exactly one of windowedMonitor and directModeDisplay is given; direct mode is not
-     * available in this build, so a direct-mode display makes the set-up fail. */
+    /* Exactly one of windowedMonitor and directModeDisplay (a platform::dmdriver::DisplayRecord)
+     * is given; with the display the renderer draws into its direct-mode surfaces. */
     bool initialize(ID3D11Device* device,
                     int width,
                     int height,
@@ -51,6 +51,8 @@ public:
     float textX = 0, textY = 0, textSize = 0;
     bool textVisible = false;
     int outputMode = 0;
+    /* The panel's orientation value; in direct mode it turns the quads (3 and 4 a quarter turn). */
+    int panelValue = 0;
     bool timeWarp = false;
 
 private:
