@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 using namespace gfxtest;
 
@@ -226,23 +227,29 @@ TEST_F(HlslRoundTrip, MapDiscardBetweenDrawsKeepsEachDrawsConstants) {
 }
 
 // The quad's first triangle (left bottom, right top, right bottom) is clockwise on screen, a front
-// face in Direct3D; the second is counter-clockwise.
+// face in Direct3D; the second is counter-clockwise. Without a state set, back faces are culled.
 TEST_F(HlslRoundTrip, CullingFollowsDirect3DWinding) {
     const struct {
         D3D11_CULL_MODE cull;
+        bool defaultState;
         bool lowerRightDrawn;
         bool upperLeftDrawn;
-    } cases[] = {
-        {D3D11_CULL_BACK, true, false}, {D3D11_CULL_FRONT, false, true}, {D3D11_CULL_NONE, true, true}};
+    } cases[] = {{D3D11_CULL_BACK, false, true, false},
+                 {D3D11_CULL_FRONT, false, false, true},
+                 {D3D11_CULL_NONE, false, true, true},
+                 {D3D11_CULL_BACK, true, true, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.cull);
+        SCOPED_TRACE(c.defaultState ? "default state" : std::to_string(c.cull));
         const float clear[4] = {10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1};
         gpu_.context->ClearRenderTargetView(target_.view.get(), clear);
         D3D11_RASTERIZER_DESC rd{};
         rd.FillMode = D3D11_FILL_SOLID;
         rd.CullMode = c.cull;
         rd.DepthClipEnable = TRUE;
-        ASSERT_EQ(gpu_.device->CreateRasterizerState(&rd, rasterizer_.out()), S_OK);
+        if (c.defaultState)
+            rasterizer_.reset();
+        else
+            ASSERT_EQ(gpu_.device->CreateRasterizerState(&rd, rasterizer_.out()), S_OK);
         draw(kIdentity, {1, 1, 1, 1}, viewport(8, 8));
         const auto image = readBack(gpu_.device.get(), gpu_.context.get(), target_.texture.get());
         EXPECT_EQ(pixel(image, 7, 6) != kClear, c.lowerRightDrawn);
