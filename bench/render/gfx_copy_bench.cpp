@@ -9,6 +9,7 @@
  */
 #include <orvix_gfx.h>
 
+#include "gfx_textured_copy.h"
 #include "offscreen_context.h"
 #include "private_x_server.h"
 
@@ -43,66 +44,19 @@ median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void
-check(HRESULT hr, const char* what) {
-    if (FAILED(hr)) {
-        std::fprintf(stderr, "bench: %s failed (0x%08x)\n", what, static_cast<unsigned>(hr));
-        std::exit(1);
-    }
-}
-
 std::vector<uint8_t>
 eyeImage() {
-    std::vector<uint8_t> texels(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (UINT y = 0; y < kHeight; ++y) {
-        for (UINT x = 0; x < kWidth; ++x) {
-            uint8_t* t = &texels[(static_cast<size_t>(y) * kWidth + x) * 4];
-            const bool line = x % 160 < 4 || y % 160 < 4;
-            t[0] = line ? 255 : static_cast<uint8_t>(x * 255 / kWidth);
-            t[1] = line ? 255 : static_cast<uint8_t>(y * 255 / kHeight);
-            t[2] = 90;
-            t[3] = 255;
-        }
-    }
-    return texels;
+    return orvix_bench::eyeImageRgba(kWidth, kHeight, 90);
 }
 
-const char* const kHlsl = R"(
-Texture2D image : register(t0);
-SamplerState linearSampler : register(s0);
-struct VsOut { float4 position : SV_POSITION; float2 uv : TEXCOORD0; };
-VsOut FullScreen(uint id : SV_VertexID)
-{
-    VsOut o;
-    o.uv = float2((id << 1) & 2, id & 2);
-    o.position = float4(o.uv * float2(2, -2) + float2(-1, 1), 0, 1);
-    return o;
-}
-float4 Copy(VsOut i) : SV_TARGET { return image.Sample(linearSampler, i.uv); }
-)";
-
-/* The copy through the Direct3D-shaped interface. */
+/* The copy through the Direct3D-shaped interface, on a device of its own. */
 class LayerCopy {
 public:
     LayerCopy() {
-        check(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
-                                &device_, nullptr, &context_),
-              "D3D11CreateDevice");
-        ID3DBlob* errors = nullptr;
-        ID3DBlob* vs = nullptr;
-        ID3DBlob* ps = nullptr;
-        check(D3DCompile(kHlsl, std::strlen(kHlsl), "copy", nullptr, nullptr, "FullScreen", "vs_5_0", 0, 0,
-                         &vs, &errors),
-              "D3DCompile vs");
-        check(D3DCompile(kHlsl, std::strlen(kHlsl), "copy", nullptr, nullptr, "Copy", "ps_5_0", 0, 0, &ps,
-                         &errors),
-              "D3DCompile ps");
-        check(device_->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(), nullptr, &vs_), "vs");
-        check(device_->CreatePixelShader(ps->GetBufferPointer(), ps->GetBufferSize(), nullptr, &ps_), "ps");
-        check(device_->CreateInputLayout(nullptr, 0, vs->GetBufferPointer(), vs->GetBufferSize(), &layout_),
-              "layout");
-        vs->Release();
-        ps->Release();
+        orvix_bench::checkHr(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
+                                               D3D11_SDK_VERSION, &device_, nullptr, &context_),
+                             "D3D11CreateDevice");
+        copy_ = std::make_unique<orvix_bench::GfxTexturedCopy>(device_);
         const auto texels = eyeImage();
         D3D11_TEXTURE2D_DESC desc{kWidth,
                                   kHeight,
@@ -115,29 +69,18 @@ public:
                                   0,
                                   0};
         D3D11_SUBRESOURCE_DATA data{texels.data(), kWidth * 4, 0};
-        check(device_->CreateTexture2D(&desc, &data, &source_), "source");
-        check(device_->CreateShaderResourceView(source_, nullptr, &sourceView_), "source view");
+        orvix_bench::checkHr(device_->CreateTexture2D(&desc, &data, &source_), "source");
+        orvix_bench::checkHr(device_->CreateShaderResourceView(source_, nullptr, &sourceView_),
+                             "source view");
         desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET;
-        check(device_->CreateTexture2D(&desc, nullptr, &target_), "target");
-        check(device_->CreateRenderTargetView(target_, nullptr, &targetView_), "target view");
-        D3D11_SAMPLER_DESC sd{};
-        sd.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
-        sd.AddressU = sd.AddressV = sd.AddressW = D3D11_TEXTURE_ADDRESS_WRAP;
-        sd.MaxAnisotropy = 1;
-        sd.ComparisonFunc = D3D11_COMPARISON_ALWAYS;
-        sd.MaxLOD = D3D11_FLOAT32_MAX;
-        check(device_->CreateSamplerState(&sd, &sampler_), "sampler");
-        D3D11_RASTERIZER_DESC rd{};
-        rd.FillMode = D3D11_FILL_SOLID;
-        rd.CullMode = D3D11_CULL_NONE;
-        rd.DepthClipEnable = TRUE;
-        check(device_->CreateRasterizerState(&rd, &rasterizer_), "rasterizer");
+        orvix_bench::checkHr(device_->CreateTexture2D(&desc, nullptr, &target_), "target");
+        orvix_bench::checkHr(device_->CreateRenderTargetView(target_, nullptr, &targetView_), "target view");
     }
     ~LayerCopy() {
         context_->ClearState();
+        copy_.reset();
         for (IUnknown* object :
-             std::initializer_list<IUnknown*>{rasterizer_, sampler_, targetView_, target_, sourceView_,
-                                              source_, layout_, ps_, vs_, context_}) {
+             std::initializer_list<IUnknown*>{targetView_, target_, sourceView_, source_, context_}) {
             object->Release();
         }
         device_->Release();
@@ -146,34 +89,16 @@ public:
     LayerCopy& operator=(const LayerCopy&) = delete;
 
     /* Issues one copy, as a host does each frame: clear, bind everything, draw. */
-    void issue() {
-        const float black[4] = {0, 0, 0, 1};
-        context_->ClearRenderTargetView(targetView_, black);
-        context_->OMSetRenderTargets(1, &targetView_, nullptr);
-        const D3D11_VIEWPORT port{0, 0, kWidth, kHeight, 0, 1};
-        context_->RSSetViewports(1, &port);
-        context_->RSSetState(rasterizer_);
-        context_->IASetInputLayout(layout_);
-        context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        context_->VSSetShader(vs_, nullptr, 0);
-        context_->PSSetShader(ps_, nullptr, 0);
-        context_->PSSetShaderResources(0, 1, &sourceView_);
-        context_->PSSetSamplers(0, 1, &sampler_);
-        context_->Draw(3, 0);
-    }
+    void issue() { copy_->issue(context_, sourceView_, targetView_, kWidth, kHeight); }
 
 private:
     ID3D11Device* device_ = nullptr;
     ID3D11DeviceContext* context_ = nullptr;
-    ID3D11VertexShader* vs_ = nullptr;
-    ID3D11PixelShader* ps_ = nullptr;
-    ID3D11InputLayout* layout_ = nullptr;
+    std::unique_ptr<orvix_bench::GfxTexturedCopy> copy_;
     ID3D11Texture2D* source_ = nullptr;
     ID3D11ShaderResourceView* sourceView_ = nullptr;
     ID3D11Texture2D* target_ = nullptr;
     ID3D11RenderTargetView* targetView_ = nullptr;
-    ID3D11SamplerState* sampler_ = nullptr;
-    ID3D11RasterizerState* rasterizer_ = nullptr;
 };
 
 /* The same copy in raw OpenGL 3.3. */
