@@ -106,6 +106,9 @@ setUpEyeOutputs(RenderSlot& slot, int h, ID3D11Device* device) {
 
 void
 tearDownEyeOutputs(RenderSlot& slot) {
+    // The presenter draws with the eyes and the waiter waits on the right eye's display: both
+    // end before the eyes give their displays back.
+    directmode_steps::releaseDirectModePieces(slot);
     for (EyeOutput** eye : {&slot.left, &slot.right}) {
         if (*eye) {
             (*eye)->dx.shutdown();
@@ -113,7 +116,6 @@ tearDownEyeOutputs(RenderSlot& slot) {
             *eye = nullptr;
         }
     }
-    directmode_steps::releaseDirectModePieces(slot);
     slot.ready.store(false);
 }
 

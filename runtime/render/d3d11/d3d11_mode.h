@@ -63,6 +63,8 @@ public:
     /* Direct mode: the surface the next frame draws into (0 to 3), and the display's frame event,
      * signalled at each flip (null when windowed). */
     int surfaceIndex() const;
+    /* Direct mode: how many frames were flipped so far. */
+    uint64_t flipCount() const;
     void* frameEvent() const;
 
     ID3D11Device* device() const { return device_; }

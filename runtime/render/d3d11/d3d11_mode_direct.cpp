@@ -72,6 +72,7 @@ struct D3D11Mode::DirectSurfaces {
     ComRef<ID3D11Texture2D> depth[kSurfaceCount];
     ComRef<ID3D11DepthStencilView> depthViews[kSurfaceCount];
     int index = 0;
+    uint64_t flips = 0;
     void* frameEvent = nullptr;
 };
 
@@ -81,6 +82,11 @@ D3D11Mode::~D3D11Mode() = default;
 int
 D3D11Mode::surfaceIndex() const {
     return direct_ ? direct_->index : 0;
+}
+
+uint64_t
+D3D11Mode::flipCount() const {
+    return direct_ ? direct_->flips : 0;
 }
 
 void*
@@ -213,6 +219,7 @@ D3D11Mode::flipDirectSurface() {
     const dm::Status st =
         direct_->driver->flip(direct_->display.displayId, direct_->surfaceIds[direct_->index], device_);
     direct_->index = (direct_->index + 1) % kSurfaceCount;
+    ++direct_->flips;
     return st == dm::kStatusOk ? S_OK : E_FAIL;
 }
 
