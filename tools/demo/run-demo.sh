@@ -54,9 +54,24 @@ if [ -n "${DISPLAY:-}" ]; then
 else
     echo "(no X display: the panel output is not rendered)"
 fi
+export ORVIX_DISPLAYS="${ORVIX_DISPLAYS:-$ROOT/tools/demo/panel-displays.json}"
 echo "== orvix-demo (the headset runtime liborvix against the simulator)"
-ORVIX_DISPLAYS="${ORVIX_DISPLAYS:-$ROOT/tools/demo/panel-displays.json}" "$BIN_DEMO" --seconds "${ORVIX_DEMO_SECONDS:-4}" \
-    "${RENDER_ARGS[@]}"
+"$BIN_DEMO" --seconds "${ORVIX_DEMO_SECONDS:-4}" "${RENDER_ARGS[@]}" | tee "$WORK/gl.out"
+
+# The same room from a Direct3D 11 host: its own device and HLSL programs through liborvixgfx,
+# its two textures handed to the Direct3D output each frame, and what each eye window shows
+# written to demo-out/d3d11-left.png and demo-out/d3d11-right.png. The simulator's IPD changes
+# keep the green IPD read-out on the eye windows.
+if [ -n "${DISPLAY:-}" ]; then
+    echo
+    echo "== orvix-demo --output d3d11 (a Direct3D 11 host through the Direct3D output)"
+    "$BIN_DEMO" --seconds 0 --output d3d11 --render "${ORVIX_DEMO_D3D11_FRAMES:-${ORVIX_DEMO_FRAMES:-40}}" \
+        --png "$ROOT/demo-out" | tee "$WORK/d3d11.out"
+    echo
+    echo "== milliseconds per frame"
+    echo "  OpenGL host:     $(grep -o '[0-9.]* ms per frame' "$WORK/gl.out" || echo 'not rendered')"
+    echo "  Direct3D 11 host: $(grep -o '[0-9.]* ms per frame' "$WORK/d3d11.out" || echo 'not rendered')"
+fi
 
 # Position tracking: a simulated tracker fixed to the headset, turning and bobbing slowly.
 export ORVIXT_VR_SCENE="$WORK/tracker-scene.json"
