@@ -6,6 +6,7 @@
 #include "d3d11_render_phase.h"
 
 #include "d3d11_scene.h"
+#include "direct_mode_figures.h"
 #include "eye_view.h"
 #include "png_file.h"
 #include "window.h"
@@ -188,6 +189,44 @@ drawFrames(ID3D11Device* device, int frames) {
     return true;
 }
 
+/* Direct mode: the flips of each panel's display and how long after a vertical blank they came,
+ * from the simulated driver's timestamps. */
+void
+printDirectModeFigures() {
+    std::printf("  direct-mode flips (simulated driver's timestamps):\n");
+    for (const auto& [display, eye] : {std::pair{0x1002u, "left"}, std::pair{0x1001u, "right"}}) {
+        const auto blanks = simulatorTimeline(display, 0);
+        const auto flips = simulatorTimeline(display, 2);
+        if (!blanks || !flips) {
+            std::printf("    (no simulated driver loaded)\n");
+            return;
+        }
+        const FlipFigures f = flipFigures(*blanks, *flips);
+        std::printf("    %s eye, display 0x%x: %zu flips, %.1f flips per second; flip after vertical blank: "
+                    "median %.2f ms, p99 %.2f ms\n",
+                    eye, display, f.flips, f.flipsPerSecond, f.delayMedianMs, f.delayP99Ms);
+    }
+}
+
+/* Direct mode: the simulated driver wrote each display's last surface into the PNG folder when it
+ * gave the display back; they are named after their eyes (the right eye has the first display). */
+bool
+nameDirectModePngs(const std::string& dir) {
+    bool ok = true;
+    for (const auto& [from, to] : {std::pair{"display-1002.png", "direct-left.png"},
+                                   std::pair{"display-1001.png", "direct-right.png"}}) {
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(dir) / from, std::filesystem::path(dir) / to, error);
+        if (error) {
+            std::fprintf(stderr, "orvix-demo: no surface %s/%s to name %s\n", dir.c_str(), from, to);
+            ok = false;
+        } else {
+            std::printf("  last flipped surface written to %s/%s\n", dir.c_str(), to);
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 int
@@ -216,13 +255,22 @@ renderFramesD3D11(const RenderOptions& options) {
     int status = -1;
     initRender(0, &status);
     std::printf("  initRender: status %d\n", status);
+    // Mode 3 presents through the presenter, which paces itself by the vertical-blank waiter that
+    // an attach in mode 2 makes.
+    setTimeWarp(options.timeWarp == 3 ? 2 : options.timeWarp);
     attachDevice(0, 0, device);
+    if (options.timeWarp == 3)
+        setTimeWarp(3);
     XSync(display, False);
     const size_t windows = pw::findWindowsByTitle(display, kEyeWindowTitle).size();
-    std::printf("  attachDevice (Direct3D 11): %zu eye window(s)\n", windows);
+    if (options.directMode)
+        std::printf("  attachDevice (Direct3D 11, direct mode): eye outputs %s\n",
+                    isRenderer(0) ? "made" : "missing");
+    else
+        std::printf("  attachDevice (Direct3D 11): %zu eye window(s)\n", windows);
 
     int result = 0;
-    if (status != 0 || windows != 2) {
+    if (status != 0 || (options.directMode ? !isRenderer(0) : windows != 2)) {
         std::fprintf(stderr, "orvix-demo: the Direct3D output has no eye windows\n");
         result = 1;
     } else {
@@ -230,11 +278,17 @@ renderFramesD3D11(const RenderOptions& options) {
         setHMDIMU(0, true);
         if (!drawFrames(device, options.frames))
             result = 1;
-        else if (!options.pngDir.empty() && !writeEyeWindows(display, options.pngDir))
+        else if (!options.directMode && !options.pngDir.empty() && !writeEyeWindows(display, options.pngDir))
             result = 1;
     }
     // The output holds the device's objects until its render thread ends: shut it down first.
     shutdownHmd(0);
+    setTimeWarp(0);
+    if (options.directMode && result == 0) {
+        printDirectModeFigures();
+        if (!options.pngDir.empty() && !nameDirectModePngs(options.pngDir))
+            result = 1;
+    }
     release(context);
     release(device);
     XCloseDisplay(display);

@@ -28,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
     "usage: orvix-demo [--seconds S] [--no-prediction] [--render FRAMES] [--output gl|d3d11] [--png DIR]\n"
+    "                  [--direct-mode] [--time-warp MODE]\n"
     "  --seconds S       how long to print the orientation stream (default 4)\n"
     "  --no-prediction   print the latest IMU sample instead of the prediction\n"
     "  --render FRAMES   then draw FRAMES frames of a room per eye on the panel windows\n"
@@ -35,7 +36,11 @@ constexpr const char* kUsage =
     "  --output KIND     gl: an OpenGL host through the OpenGL output (default);\n"
     "                    d3d11: a Direct3D 11 host through the Direct3D output\n"
     "  --png DIR         after rendering, write each panel window to DIR/left.png and DIR/right.png\n"
-    "                    (d3d11: DIR/d3d11-left.png and DIR/d3d11-right.png)\n";
+    "                    (d3d11: DIR/d3d11-left.png and DIR/d3d11-right.png)\n"
+    "  --direct-mode     drive the panels in the driver's direct mode (ORVIX_DMDRIVER names the\n"
+    "                    driver); the PNGs are then the panels' last surfaces, DIR/direct-left.png\n"
+    "                    and DIR/direct-right.png, and the flip figures are printed\n"
+    "  --time-warp MODE  time-warp mode 0 to 3 for the Direct3D output (3: through the presenter)\n";
 
 std::atomic<uint64_t> gSamples{0};
 std::atomic<uint32_t> gIpdChanges{0};
@@ -218,6 +223,15 @@ main(int argc, char** argv) {
             direct3d = kind == "d3d11";
         } else if (arg == "--png" && i + 1 < argc) {
             render.pngDir = argv[++i];
+        } else if (arg == "--direct-mode") {
+            render.directMode = true;
+        } else if (arg == "--time-warp" && i + 1 < argc) {
+            const std::string mode = argv[++i];
+            if (mode.size() != 1 || mode[0] < '0' || mode[0] > '3') {
+                std::fprintf(stderr, "orvix-demo: --time-warp takes 0, 1, 2 or 3\n%s", kUsage);
+                return 2;
+            }
+            render.timeWarp = mode[0] - '0';
         } else if (arg == "--no-prediction") {
             setHMDIMUPrediciton(false);
         } else if (arg == "-h" || arg == "--help") {
@@ -230,6 +244,16 @@ main(int argc, char** argv) {
     }
 
     std::printf("orvix runtime version %d\n", getVersion());
+    if (render.directMode) {
+        // Direct mode is switched on before the headsets are registered: their panels are then
+        // the driver's direct-mode displays. The simulated driver writes each display's last
+        // surface where the PNGs go when it gives the display back.
+        if (!render.pngDir.empty())
+            setenv("ORVIX_DMSIM_DUMP", render.pngDir.c_str(), 1);
+        const bool enabled = setKyvDirectMode(true);
+        std::printf("setKyvDirectMode(true): %s; isKyvDirectMode: %s\n", enabled ? "true" : "false",
+                    isKyvDirectMode() ? "true" : "false");
+    }
     setCallbackError(printError);
     std::printf("initHMDDevices\n");
     const int result = initHMDDevices();

@@ -10,8 +10,10 @@
 namespace demo {
 
 struct RenderOptions {
-    int frames = 0;     // frames to draw
-    std::string pngDir; // where left.png and right.png go; empty: none written
+    int frames = 0;          // frames to draw
+    std::string pngDir;      // where left.png and right.png go; empty: none written
+    bool directMode = false; // the panels driven in the driver's direct mode (--direct-mode)
+    int timeWarp = 0;        // time-warp mode set before the attach (--time-warp)
 };
 
 /* Renders headset 0 through the OpenGL output on the X display of $DISPLAY and prints the
