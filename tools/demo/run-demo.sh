@@ -73,6 +73,19 @@ if [ -n "${DISPLAY:-}" ]; then
     echo "  Direct3D 11 host: $(grep -o '[0-9.]* ms per frame' "$WORK/d3d11.out" || echo 'not rendered')"
 fi
 
+# Direct mode: the same Direct3D 11 host with the panels taken from the desktop by the simulated
+# direct-mode driver. Each eye renders into four surfaces of its display and flips them in turn; the
+# last flipped surface of each display is written to demo-out/direct-left.png and direct-right.png
+# (portrait 1440 x 2560, the warped room turned a quarter), and the driver's timestamps give the flips
+# per second and how long after a vertical blank each flip came.
+if [ -n "${DISPLAY:-}" ]; then
+    echo
+    echo "== orvix-demo --output d3d11 --direct-mode (the panels in the simulated driver's direct mode)"
+    ORVIX_DMDRIVER="$BUILD_DIR/lib/orvix-dm/dmsim.so" ORVIX_DMSIM_LOG="$WORK/dmsim.log" \
+        "$BIN_DEMO" --seconds 0 --output d3d11 --direct-mode --render "${ORVIX_DEMO_FRAMES:-40}" \
+        --png "$ROOT/demo-out"
+fi
+
 # Position tracking: a simulated tracker fixed to the headset, turning and bobbing slowly.
 export ORVIXT_VR_SCENE="$WORK/tracker-scene.json"
 export ORVIXT_DATA_DIR="$WORK/data" # the calibration file, kept out of /var/lib
