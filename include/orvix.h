@@ -32,7 +32,14 @@
 #include <stdbool.h>
 #endif
 
+/* Windows: exported while the runtime DLL is built, imported by hosts. */
+#if defined(_WIN32) && defined(ORVIX_BUILDING_LIBRARY)
+#define ORVIX_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define ORVIX_API __declspec(dllimport)
+#else
 #define ORVIX_API __attribute__((visibility("default")))
+#endif
 
 #ifdef __cplusplus
 /*

@@ -1,11 +1,15 @@
 /*
  * Chooses the process's display backend once, at the first call: the file in
- * ORVIX_DISPLAYS wins over a real X server, so tests and demos see the same
- * displays whatever machine they run on.
+ * ORVIX_DISPLAYS wins over a real X server (or Windows' own displays), so tests
+ * and demos see the same displays whatever machine they run on.
  */
 #include "display.h"
-#include "randr_displays.h"
 #include "simulated_displays.h"
+#ifdef _WIN32
+#include "win32_displays.h"
+#else
+#include "randr_displays.h"
+#endif
 
 #include "layer_log.h"
 
@@ -30,10 +34,14 @@ chooseBackend() {
         }
         return std::make_unique<SimulatedDisplays>(std::move(read.outputs));
     }
+#ifdef _WIN32
+    return std::make_unique<Win32Displays>();
+#else
     if (auto randr = RandrDisplays::connect()) {
         return randr;
     }
     return std::make_unique<SimulatedDisplays>();
+#endif
 }
 
 } // namespace

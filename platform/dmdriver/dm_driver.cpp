@@ -5,7 +5,9 @@
  */
 #include "dm_driver.h"
 
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
 #include <map>
@@ -54,6 +56,12 @@ Driver::load(const std::string& path, orvix_common::LeveledLog& log) {
     if (auto found = loaded.find(path); found != loaded.end())
         return found->second;
 
+#ifdef _WIN32
+    // Direct-mode drivers are not loaded by the Windows build yet: direct mode stays off.
+    log.printf(orvix_common::LogLevel::error, "orvix: direct-mode driver %s: not part of this build",
+               path.c_str());
+    return nullptr;
+#else
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* reason = dlerror();
@@ -79,6 +87,7 @@ Driver::load(const std::string& path, orvix_common::LeveledLog& log) {
     driver->path_ = path;
     loaded.emplace(path, driver);
     return driver;
+#endif
 }
 
 std::shared_ptr<Driver>

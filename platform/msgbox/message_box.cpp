@@ -1,7 +1,12 @@
 /*
- * Message boxes as standard-error lines plus the host's handler.
+ * Message boxes as standard-error lines plus the host's handler; on Windows a
+ * real message box when no handler is installed.
  */
 #include "message_box.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <mutex>
@@ -43,6 +48,30 @@ writeLine(const char* title, const char* text) noexcept {
     }
 }
 
+#ifdef _WIN32
+std::wstring
+widen(const char* text) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (length <= 1)
+        return {};
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+    wide.resize(size_t(length - 1));
+    return wide;
+}
+
+// A modal box owned by no window, kept in front so the user sees it over the panel windows.
+void
+showSystemBox(const char* title, const char* text) noexcept {
+    try {
+        MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(),
+                    MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
+    } catch (...) {
+        // Out of memory for the wide texts: the standard-error line stands.
+    }
+}
+#endif
+
 } // namespace
 
 void
@@ -53,6 +82,10 @@ showMessageBox(const char* title, const char* text) noexcept {
     const InstalledHandler installed = currentHandler();
     if (installed.handler)
         installed.handler(shownTitle, shownText, installed.context);
+#ifdef _WIN32
+    else
+        showSystemBox(shownTitle, shownText);
+#endif
 }
 
 void

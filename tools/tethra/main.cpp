@@ -30,8 +30,12 @@ const char* kUsage = R"(usage: tethra [command]
   imu [ID] [SECONDS]   streams IMU samples (default 3 s) and prints their rate
   send ID TEXT         sends TEXT (a line feed is added) and prints the reply
   watch [SECONDS]      prints headsets as they are plugged in and out (default until Ctrl-C)
-Ports come from udev (USB serial ports /dev/ttyACM<n>) and from TETHRA_PORTS.
-)";
+)"
+#ifdef _WIN32
+                     "Ports come from Plug and Play (USB serial ports COM<n>) and from TETHRA_PORTS.\n";
+#else
+                     "Ports come from udev (USB serial ports /dev/ttyACM<n>) and from TETHRA_PORTS.\n";
+#endif
 
 std::atomic<bool> gStop{false};
 std::mutex gPrintLock;

@@ -32,6 +32,11 @@ start_simulator() {
     ln -sfn "$work/hmd$number" "$WINEPREFIX/dosdevices/com$number"
 }
 
+# The usage text names the Windows port source.
+usage="$("$here/run.sh" "$tool" --help 2>&1 | tr -d "\r")"
+grep -qF "Ports come from Plug and Play (USB serial ports COM<n>)" <<<"$usage" && ! grep -q udev <<<"$usage" ||
+    { echo "the usage text does not name the Windows port source" >&2; exit 1; }
+
 start_simulator 7 --sn WINE-E2E-7 --ipd 5012,4977 --duration 120
 
 out="$(TETHRA_PORTS="7=COM7" "$here/run.sh" "$tool" ident 7 2>&1)"

@@ -1,18 +1,14 @@
 /*
- * Exports of the lens warp and time warp: the warp text, the WarpingGL
- * factory, the time-warp mode and the per-headset time-warp request.
+ * Exports of the lens warp and time warp: the warp text, the time-warp mode and
+ * the per-headset time-warp request (the WarpingGL factory is in gl_warping_export.cpp).
  */
 #include "orvix.h"
 #include "orvix_render.h"
 
 #include "api/export_guard.h"
-#include "render/gl/gl_entry_points.h"
-#include "render/gl/warping_gl.h"
 #include "render/outputs.h"
 #include "render/render_state.h"
 #include "render/warp/shader_texts.h"
-
-#include <new>
 
 using namespace orvix;
 
@@ -21,21 +17,6 @@ extern "C" {
 ORVIX_API const char*
 getwrp(void) {
     return guarded("getwrp", render::kWarpFunction, [] { return render::kWarpFunction; });
-}
-
-ORVIX_API int
-getGLWarping(WarpingGL** out) {
-    return guarded("getGLWarping", -1, [&] {
-        if (!out) {
-            return -1;
-        }
-        *out = nullptr;
-        if (!render::ensureGlEntryPoints()) {
-            return -1;
-        }
-        *out = new (std::nothrow) render::HostContextWarping();
-        return *out ? 0 : -1;
-    });
 }
 
 ORVIX_API void
