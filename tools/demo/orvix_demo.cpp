@@ -249,7 +249,11 @@ main(int argc, char** argv) {
         // the driver's direct-mode displays. The simulated driver writes each display's last
         // surface where the PNGs go when it gives the display back.
         if (!render.pngDir.empty())
+#ifdef _WIN32
+            _putenv_s("ORVIX_DMSIM_DUMP", render.pngDir.c_str());
+#else
             setenv("ORVIX_DMSIM_DUMP", render.pngDir.c_str(), 1);
+#endif
         const bool enabled = setKyvDirectMode(true);
         std::printf("setKyvDirectMode(true): %s; isKyvDirectMode: %s\n", enabled ? "true" : "false",
                     isKyvDirectMode() ? "true" : "false");
