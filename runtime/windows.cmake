@@ -71,3 +71,12 @@ orvix_install_library(orvix PACKAGE orvix HEADERS ${PROJECT_SOURCE_DIR}/include/
 
 # The arithmetic's tests run as a Windows program; the others need ptys and X servers.
 orvix_add_test(orvix_math_test SOURCES tests/math_test.cpp LIBS orvix_math LABELS unit)
+
+# Every function the public headers declare is exported, also those added for Linux first.
+if(ORVIX_BUILD_TESTS)
+    file(GLOB orvix_public_headers ${PROJECT_SOURCE_DIR}/include/orvix.h ${PROJECT_SOURCE_DIR}/include/orvix_*.h)
+    list(FILTER orvix_public_headers EXCLUDE REGEX "orvix_gfx\\.h$")
+    add_test(NAME orvix_dll_exports_test COMMAND bash ${PROJECT_SOURCE_DIR}/tools/wine/check-exports.sh
+        $<TARGET_FILE:orvix> ORVIX_API ${orvix_public_headers})
+    set_tests_properties(orvix_dll_exports_test PROPERTIES LABELS unit TIMEOUT 60)
+endif()
