@@ -16,6 +16,17 @@
  *   their events out of its queue and leaves every other window's events there.
  *   Call shutdownHmd before closing that connection or destroying the context.
  *
+ * OpenGL hosts in direct mode (setKyvDirectMode before initHMDDevices):
+ * - attachDevice(h, 2, &context) takes the pointer to the host's GLXContext, current on
+ *   the calling thread. The library makes a Direct3D device of its own (liborvixgfx) for
+ *   the direct-mode eyes; when it cannot, a message box says so and the attach is
+ *   abandoned.
+ * - Textures are pointers to GLuint names of 2D textures of the host's context with
+ *   8-bit RGBA texels, rows from the bottom as OpenGL keeps them (2560 x 1440 per eye).
+ *   Each frame reads them in the host's context and copies them to the library's
+ *   textures, so the host may draw into them again as soon as the call returns; every
+ *   call returns with the host's context current again.
+ *
  * Direct3D 11 hosts (liborvixgfx, orvix_gfx.h):
  * - attachDevice(h, 0, device) takes the host's ID3D11Device*. A render thread
  *   of the library opens an eye window titled "KyvHMD" on each panel monitor
@@ -114,8 +125,8 @@ ORVIX_API void setHMDTimeWarp(int index, int flag);
  * context is not current; a monitor that names no display gets no window, and frames skip
  * it. kind 0: Direct3D 11, device an ID3D11Device* (see above); with it the headset's IMU
  * stream is switched on and the IPD callback of setCallbackIPD is replaced by the eye
- * windows' IPD read-out. The direct-mode bridge for OpenGL hosts is not part of this build;
- * other kinds do nothing. */
+ * windows' IPD read-out. kind 2 while direct mode is active (setKyvDirectMode): the eyes
+ * go to the direct-mode displays through a bridge (below); other kinds do nothing. */
 ORVIX_API void attachDevice(int index, int kind, void* device);
 /* Direct3D 11 only (kind is not used): as attachDevice kind 0, but the eye windows are made
  * on the calling thread and no render thread runs. In Unity mode both eyes show halves of

@@ -1,8 +1,7 @@
 /*
  * Direct-mode steps of the outputs: the vertical-blank waiter of time-warp
- * mode 2, the presenter of mode 3, the wait for the eyes' surfaces and the
- * blanking of the direct-mode displays. OpenGL hosts have no bridge into the
- * direct-mode output in this build: their attach stops with a message.
+ * mode 2, the presenter of mode 3, the interop bridge of an OpenGL host, the
+ * wait for the eyes' surfaces and the blanking of the direct-mode displays.
  */
 #include "render/direct_mode_steps.h"
 
@@ -10,6 +9,7 @@
 #include "api/registry.h"
 #include "directmode/direct_mode_driver.h"
 #include "directmode/direct_mode_presenter.h"
+#include "directmode/gl_interop_bridge.h"
 #include "directmode/vblank_waiter.h"
 #include "dm_driver.h"
 #include "message_box.h"
@@ -17,6 +17,9 @@
 #include "render/render_slots.h"
 
 #include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace orvix::directmode_steps {
 namespace {
@@ -34,10 +37,18 @@ hostTexture(const void* texture) {
 } // namespace
 
 ID3D11Device*
-attachInteropBridge(RenderSlot& /*slot*/, void* /*hostContext*/) {
-    platform::showMessageBox("attachDevice",
-                             "Direct mode has no OpenGL interop in this build; the attach is abandoned.");
-    return nullptr;
+attachInteropBridge(RenderSlot& slot, void* hostContext) {
+    retireInteropBridge(slot); // attaching again makes a new bridge
+    std::unique_ptr<GLInteropBridge> bridge =
+        GLInteropBridge::create(hostContext ? *static_cast<void**>(hostContext) : nullptr);
+    if (!bridge) {
+        platform::showMessageBox(
+            "attachDevice",
+            "No Direct3D device for the OpenGL host in direct mode; the attach is abandoned.");
+        return nullptr;
+    }
+    slot.interopBridge = bridge.release();
+    return slot.interopBridge->device();
 }
 
 int
@@ -72,7 +83,17 @@ presentThroughPresenter(RenderSlot& slot, const void* left, const void* right) {
             return;
         }
     }
-    if (left == right) {
+    if (slot.interopBridge) {
+        // An OpenGL host's names: their pixels reach the presenter through the bridge.
+        ID3D11Texture2D* one = nullptr;
+        ID3D11Texture2D* two[2] = {};
+        if (left == right && (one = bridgeOneTexture(slot, left))) {
+            slot.presenter->hostFrame(one);
+        } else if (left != right && bridgeTwoTextures(slot, left, right, two[0], two[1])) {
+            slot.presenter->hostFrame(two[0], two[1]);
+        }
+        releaseBridgeFrame(slot);
+    } else if (left == right) {
         slot.presenter->hostFrame(hostTexture(left));
     } else {
         slot.presenter->hostFrame(hostTexture(left), hostTexture(right));
@@ -87,21 +108,31 @@ waitForVBlank(RenderSlot& slot) {
 }
 
 ID3D11Texture2D*
-bridgeOneTexture(RenderSlot& /*slot*/, const void* /*texture*/) {
-    return nullptr;
+bridgeOneTexture(RenderSlot& slot, const void* texture) {
+    if (!slot.interopBridge || !texture) {
+        return nullptr;
+    }
+    return slot.interopBridge->oneTexture(*static_cast<const uint32_t*>(texture));
 }
 
 bool
-bridgeTwoTextures(RenderSlot& /*slot*/,
-                  const void* /*leftTexture*/,
-                  const void* /*rightTexture*/,
-                  ID3D11Texture2D*& /*left*/,
-                  ID3D11Texture2D*& /*right*/) {
-    return false;
+bridgeTwoTextures(RenderSlot& slot,
+                  const void* leftTexture,
+                  const void* rightTexture,
+                  ID3D11Texture2D*& left,
+                  ID3D11Texture2D*& right) {
+    if (!slot.interopBridge || !leftTexture || !rightTexture) {
+        return false;
+    }
+    return slot.interopBridge->twoTextures(*static_cast<const uint32_t*>(leftTexture),
+                                           *static_cast<const uint32_t*>(rightTexture), left, right);
 }
 
 void
-releaseBridgeFrame(RenderSlot& /*slot*/) {
+releaseBridgeFrame(RenderSlot& slot) {
+    if (slot.interopBridge) {
+        slot.interopBridge->endFrame();
+    }
 }
 
 void
@@ -155,6 +186,18 @@ releaseDirectModePieces(RenderSlot& slot) {
     slot.presenter = nullptr;
     delete slot.vblankWaiter;
     slot.vblankWaiter = nullptr;
+}
+
+void
+retireInteropBridge(RenderSlot& slot) {
+    if (!slot.interopBridge) {
+        return;
+    }
+    static std::mutex retiredMutex;
+    static std::vector<std::unique_ptr<GLInteropBridge>> retired;
+    slot.interopBridge->releaseTextures();
+    std::lock_guard lock(retiredMutex);
+    retired.emplace_back(slot.interopBridge);
     slot.interopBridge = nullptr;
 }
 

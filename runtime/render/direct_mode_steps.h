@@ -58,8 +58,11 @@ void waitForDirectModeSurfaces(RenderSlot& slot);
  * are windowed. */
 bool blankDirectModeEyes(RenderSlot& slot);
 
-/* Deletes the slot's waiter, presenter and bridge (render thread end, shutdown). */
+/* Deletes the slot's presenter and waiter (render thread end, shutdown), before the eyes go. */
 void releaseDirectModePieces(RenderSlot& slot);
+/* Takes the slot's interop bridge out of use (a Direct3D host attaches in its place). Its device
+ * stays alive until the process ends, since eye objects made on it may still be going away. */
+void retireInteropBridge(RenderSlot& slot);
 
 } // namespace directmode_steps
 } // namespace orvix

@@ -153,6 +153,9 @@ attachOutput(int index, int kind, void* device) {
         }
         attachDirect3D(index, bridged, left, right);
     } else if (kind == kKindDirect3D11) {
+        if (RenderSlot* slot = renderSlot(index)) {
+            directmode_steps::retireInteropBridge(*slot); // a Direct3D host's frames need no bridge
+        }
         attachDirect3D(index, static_cast<ID3D11Device*>(device), left, right);
     }
 }
