@@ -1,5 +1,6 @@
 /*
- * A private folder under /tmp for one test, removed with everything in it.
+ * A private folder under /tmp (the temporary folder on Windows) for one test,
+ * removed with everything in it.
  */
 #pragma once
 
@@ -14,10 +15,24 @@ namespace orvixt_test {
 class TempFolder {
 public:
     TempFolder() {
+#ifdef _WIN32
+        // Windows has no mkdtemp: a new folder under the temporary folder, named until one is free.
+        const auto base = std::filesystem::temp_directory_path();
+        for (unsigned attempt = 0; attempt < 1000 && path_.empty(); ++attempt) {
+            const auto candidate =
+                base / ("orvixt-test-" + std::to_string(std::rand()) + std::to_string(attempt));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec))
+                path_ = candidate;
+        }
+        if (path_.empty())
+            throw std::runtime_error("cannot make a temporary folder");
+#else
         char pattern[] = "/tmp/orvixt-test-XXXXXX";
         if (!mkdtemp(pattern))
             throw std::runtime_error("cannot make a temporary folder");
         path_ = pattern;
+#endif
     }
     ~TempFolder() {
         std::error_code ec;
@@ -26,7 +41,9 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const {
+        return path_;
+    }
 
     /* Writes a file below the folder (creating its folders) and returns its path. */
     std::filesystem::path write(const std::filesystem::path& name, const std::string& bytes) const {
