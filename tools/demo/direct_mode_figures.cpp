@@ -6,7 +6,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
 
 namespace demo {
 
@@ -47,6 +52,44 @@ simulatorTimeline(uint32_t display, int kind) {
     }
     dlclose(library);
     return result;
+}
+
+/* Direct mode: the flips of each panel's display and how long after a vertical blank they came,
+ * from the simulated driver's timestamps. */
+void
+printDirectModeFigures() {
+    std::printf("  direct-mode flips (simulated driver's timestamps):\n");
+    for (const auto& [display, eye] : {std::pair{0x1002u, "left"}, std::pair{0x1001u, "right"}}) {
+        const auto blanks = simulatorTimeline(display, 0);
+        const auto flips = simulatorTimeline(display, 2);
+        if (!blanks || !flips) {
+            std::printf("    (no simulated driver loaded)\n");
+            return;
+        }
+        const FlipFigures f = flipFigures(*blanks, *flips);
+        std::printf("    %s eye, display 0x%x: %zu flips, %.1f flips per second; flip after vertical blank: "
+                    "median %.2f ms, p99 %.2f ms\n",
+                    eye, display, f.flips, f.flipsPerSecond, f.delayMedianMs, f.delayP99Ms);
+    }
+}
+
+/* Direct mode: the simulated driver wrote each display's last surface into the PNG folder when it
+ * gave the display back; they are named after their eyes (the right eye has the first display). */
+bool
+nameDirectModePngs(const std::string& dir) {
+    bool ok = true;
+    for (const auto& [from, to] : {std::pair{"display-1002.png", "direct-left.png"},
+                                   std::pair{"display-1001.png", "direct-right.png"}}) {
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(dir) / from, std::filesystem::path(dir) / to, error);
+        if (error) {
+            std::fprintf(stderr, "orvix-demo: no surface %s/%s to name %s\n", dir.c_str(), from, to);
+            ok = false;
+        } else {
+            std::printf("  last flipped surface written to %s/%s\n", dir.c_str(), to);
+        }
+    }
+    return ok;
 }
 
 } // namespace demo

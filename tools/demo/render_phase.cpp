@@ -4,6 +4,8 @@
  */
 #include "render_phase.h"
 
+#include "direct_mode_figures.h"
+
 #include "eye_view.h"
 #include "offscreen_context.h"
 #include "png_file.h"
@@ -84,12 +86,19 @@ renderFrames(const RenderOptions& options) {
     initRender(0, &status);
     std::printf("  initRender: status %d\n", status);
     GLXContext context = host->context();
+    setTimeWarp(options.timeWarp == 3 ? 2 : options.timeWarp); // see the Direct3D host
     attachDevice(0, 2, &context);
+    if (options.timeWarp == 3)
+        setTimeWarp(3);
     XSync(host->display(), False);
     const size_t windows = pw::findWindowsByTitle(host->display(), "Kyv left").size() +
                            pw::findWindowsByTitle(host->display(), "Kyv right").size();
-    std::printf("  attachDevice (OpenGL): %zu panel window(s)\n", windows);
-    if (status != 0 || windows == 0) {
+    if (options.directMode)
+        std::printf("  attachDevice (OpenGL, direct mode through the interop bridge): eye outputs %s\n",
+                    isRenderer(0) ? "made" : "missing");
+    else
+        std::printf("  attachDevice (OpenGL): %zu panel window(s)\n", windows);
+    if (status != 0 || (options.directMode ? !isRenderer(0) : windows == 0)) {
         std::fprintf(stderr, "orvix-demo: the OpenGL output has no panel window\n");
         return 1;
     }
@@ -127,7 +136,7 @@ renderFrames(const RenderOptions& options) {
     setHMDIMU(0, false);
 
     int result = 0;
-    if (!options.pngDir.empty()) {
+    if (!options.pngDir.empty() && !options.directMode) {
         std::error_code error;
         std::filesystem::create_directories(options.pngDir, error);
         XSync(host->display(), False);
@@ -139,6 +148,12 @@ renderFrames(const RenderOptions& options) {
         }
     }
     shutdownHmd(0);
+    setTimeWarp(0);
+    if (options.directMode) {
+        printDirectModeFigures();
+        if (!options.pngDir.empty() && !nameDirectModePngs(options.pngDir))
+            result = 1;
+    }
     return result;
 }
 
