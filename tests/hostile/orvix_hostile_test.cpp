@@ -134,6 +134,12 @@ everyCall() {
              setUnity(i % 2);
              setUnreal(i % 2);
          }},
+        {"direct mode",
+         [](int i) {
+             setKyvDirectMode(i % 2); // no driver is named: refused, and direct mode stays off
+             isKyvDirectMode();
+             setHMDDirectMode(i, static_cast<uint8_t>(i));
+         }},
         // Projection
         {"getProjMatrix", [](int i) { getProjMatrix(i % 2, 0, 0, 0, 0, nullptr); }},
         {"getGLProjMatrixAt", [](int i) { getGLProjMatrixAt(i, true, 90, 1, 1, 0, nullptr); }},
