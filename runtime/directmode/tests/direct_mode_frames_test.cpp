@@ -4,7 +4,8 @@
  * four surfaces in turn, time-warp mode 2 frames wait for a vertical blank,
  * mode 3 frames are drawn by the presenter at the blanks and not by the frame
  * export, the presenter stops at a failing per-frame call, shutdown gives both
- * displays back, and a slot attaches again afterwards.
+ * displays back, a slot attaches again afterwards, and suspend blanks both
+ * displays.
  */
 // Xlib's macros (None, Bool) come after the test framework's headers.
 #include "dmsim_fixture.h"
@@ -135,6 +136,15 @@ TEST_F(DirectModeFrames, FramesCycleTheSurfacesAndShutdownReleasesBothDisplays) 
         EXPECT_EQ(driver_.lines("release 0x1002 status=0").size(), 1u);
         EXPECT_FALSE(isRenderer(0));
     }
+    EXPECT_EQ(gBoxes, std::vector<std::string>{});
+}
+
+TEST_F(DirectModeFrames, SuspendBlanksBothDisplays) {
+    attach();
+    drawImageLR(0, left_, right_);
+    suspendRender(0, true); // frees the registry, then shows black on both eyes
+    EXPECT_EQ(driver_.lines("flip 0x1001 ").size(), 2u);
+    EXPECT_EQ(driver_.lines("flip 0x1002 ").size(), 2u);
     EXPECT_EQ(gBoxes, std::vector<std::string>{});
 }
 
