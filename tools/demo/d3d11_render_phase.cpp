@@ -238,9 +238,10 @@ renderFramesD3D11(const RenderOptions& options) {
     } else {
         // The attach switched the orientation stream on; the poses of the frames depend on it.
         setHMDIMU(0, true);
-        if (!drawFrames(device, options.frames))
-            result = 1;
-        else if (!options.directMode && !options.pngDir.empty() && !writeEyeWindows(display, options.pngDir))
+        bool ok = drawFrames(device, options.frames);
+        if (ok && !options.directMode && !options.pngDir.empty())
+            ok = writeEyeWindows(display, options.pngDir);
+        if (!ok)
             result = 1;
     }
     // The output holds the device's objects until its render thread ends: shut it down first.
