@@ -6,6 +6,7 @@
  * answer to a bad argument, the answer is checked too.
  */
 #include "orvix.h"
+#include "orvix_text.h"
 
 #include "headset_simulator.h"
 
@@ -215,6 +216,18 @@ everyCall() {
              forceHMDDXGIColorFormat(i, i);
              testHMDSync(i, true);
              EXPECT_FALSE(isRenderer(i));
+         }},
+        {"FW1CreateFactory",
+         [](int i) {
+             EXPECT_EQ(FW1CreateFactory(FW1_VERSION, nullptr), E_POINTER);
+             IFW1Factory* factory = reinterpret_cast<IFW1Factory*>(1);
+             EXPECT_EQ(FW1CreateFactory(static_cast<UINT32>(i), &factory), E_INVALIDARG);
+             EXPECT_EQ(factory, nullptr);
+             ASSERT_EQ(FW1CreateFactory(FW1_VERSION, &factory), S_OK);
+             IFW1FontWrapper* font = reinterpret_cast<IFW1FontWrapper*>(1);
+             EXPECT_EQ(factory->CreateFontWrapper(nullptr, L"Calibri", &font), E_INVALIDARG);
+             EXPECT_EQ(font, nullptr);
+             factory->Release();
          }},
         {"time warp",
          [](int i) {
