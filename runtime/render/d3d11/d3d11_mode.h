@@ -70,6 +70,7 @@ public:
     ID3D11Device* device() const { return device_; }
     ID3D11DeviceContext* context() const { return context_.get(); }
     ID3D11RasterizerState* rasterizerState() const { return rasterizer_.get(); }
+    ID3D11DepthStencilState* depthStencilState() const { return depthState_.get(); }
     IDXGISwapChain* swapChain() const { return swapChain_.get(); }
 
     bool vsync = false;

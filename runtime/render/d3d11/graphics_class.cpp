@@ -143,7 +143,11 @@ GraphicsClass::drawFrame(bool sideBySide, bool warp) {
     if (!mode_ || !quad_ || !camera_)
         return false;
     ID3D11DeviceContext* context = mode_->context();
+    // The host draws with the same immediate context between frames: put back the rasterizer,
+    // the depth test and the plain (unblended) writes the eye is drawn with.
     context->RSSetState(mode_->rasterizerState());
+    context->OMSetDepthStencilState(mode_->depthStencilState(), 1);
+    context->OMSetBlendState(nullptr, nullptr, 0xffffffffu);
     const bool reprojecting = warp && timeWarp;
     if (reprojecting && !reproject()) {
         platform::showMessageBox("L erreur", "Ty vado");

@@ -156,3 +156,40 @@ TEST_F(GraphicsClassTest, ReadoutTextShowsInGreenOverTheImageWhileVisible) {
 }
 
 } // namespace
+
+TEST_F(GraphicsClassTest, StatesTheHostLeftOnTheContextDoNotHideTheImage) {
+    ASSERT_TRUE(renderer_.initialize(device_.get(), 2560, 1440, hwnd(), 1, "none", nullptr));
+    ComRef<ID3D11Texture2D> green = solidTexture(0, 200, 0);
+    renderer_.setTexture(green.get());
+    const float prm[4] = {0.5f, 0.5f, -1.0f, 1.0f};
+    renderer_.setWarpParameters(prm);
+
+    // Between frames the host draws its own scene on the same context and leaves its states
+    // bound: here a reversed depth test and a blend that keeps the target as it is.
+    D3D11_DEPTH_STENCIL_DESC depth{};
+    depth.DepthEnable = TRUE;
+    depth.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ALL;
+    depth.DepthFunc = D3D11_COMPARISON_GREATER;
+    ComRef<ID3D11DepthStencilState> reversedDepth;
+    ASSERT_EQ(device_->CreateDepthStencilState(&depth, reversedDepth.out()), S_OK);
+    D3D11_BLEND_DESC blend{};
+    blend.RenderTarget[0].BlendEnable = TRUE;
+    blend.RenderTarget[0].SrcBlend = blend.RenderTarget[0].SrcBlendAlpha = D3D11_BLEND_ZERO;
+    blend.RenderTarget[0].DestBlend = blend.RenderTarget[0].DestBlendAlpha = D3D11_BLEND_ONE;
+    blend.RenderTarget[0].BlendOp = blend.RenderTarget[0].BlendOpAlpha = D3D11_BLEND_OP_ADD;
+    blend.RenderTarget[0].RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_ALL;
+    ComRef<ID3D11BlendState> keepTarget;
+    ASSERT_EQ(device_->CreateBlendState(&blend, keepTarget.out()), S_OK);
+    for (bool timeWarp : {false, true}) {
+        SCOPED_TRACE(timeWarp ? "time warp" : "plain");
+        context_->OMSetDepthStencilState(reversedDepth.get(), 0);
+        context_->OMSetBlendState(keepTarget.get(), nullptr, 0xffffffffu);
+        renderer_.timeWarp = timeWarp;
+        ASSERT_TRUE(renderer_.render(false));
+        const auto image = platform::window::captureWindow(display_, window_->id());
+        ASSERT_EQ(image.width, 800);
+        const uint8_t* centre = image.pixel(400, 225);
+        EXPECT_NEAR(centre[1], 200, 3);
+        EXPECT_LE(centre[0], 3);
+    }
+}
