@@ -250,9 +250,8 @@ D3D11Scene::render(int eye, const Mat4& viewProjection, const float eyePosition[
     context_->PSSetShader(pixelProgram_, nullptr, 0);
     context_->PSSetConstantBuffers(0, 1, &constants_);
     context_->Draw(vertexCount_, 0);
-    // Hand the context back as the runtime's eye output expects it: no target bound (it samples
-    // these textures next) and the default depth and rasterizer states (it draws with the depth
-    // test its windows were set up with, which this scene's reversed depth test would fail).
+    // Hand the context back with no target bound (the eye output samples these textures next)
+    // and the default depth and rasterizer states rather than this scene's reversed depth test.
     ID3D11RenderTargetView* none = nullptr;
     context_->OMSetRenderTargets(1, &none, nullptr);
     context_->OMSetDepthStencilState(nullptr, 0);
