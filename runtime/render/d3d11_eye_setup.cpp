@@ -26,7 +26,9 @@ rendererOf(EyeOutput* eye) {
 }
 
 /* The left-handed pair of headset h into both renderers' projections, which the time-warp
- * re-projection uses, so the re-projected image keeps the host's field of view. */
+ * re-projection uses, so the re-projected image keeps the host's field of view. The pair is
+ * written for column vectors; the renderers multiply row vectors (as the host's Direct3D
+ * matrices do), so each matrix goes in transposed. */
 void
 loadLhProjections(RenderSlot& slot, int h) {
     adjustLhPairAt(h, kLhScale, kLhNear);
@@ -34,7 +36,11 @@ loadLhProjections(RenderSlot& slot, int h) {
         render::d3d11::GraphicsClass* renderer = rendererOf(eye == 0 ? slot.left : slot.right);
         if (renderer && renderer->mode()) {
             const float* m = lhPairMatrix(eye == 1);
-            std::copy(m, m + 16, renderer->mode()->projection.begin());
+            for (int row = 0; row < 4; ++row) {
+                for (int column = 0; column < 4; ++column) {
+                    renderer->mode()->projection[static_cast<size_t>(row * 4 + column)] = m[column * 4 + row];
+                }
+            }
         }
     }
 }

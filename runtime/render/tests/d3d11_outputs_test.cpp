@@ -13,6 +13,7 @@
 #include "api/registry.h"
 #include "message_box.h"
 #include "orientation/orientation.h"
+#include "projection/projection.h"
 #include "render/d3d11/com_ref.h"
 #include "render/d3d11/eye_output.h"
 #include "render/ipd_display.h"
@@ -214,18 +215,17 @@ TEST_F(D3D11Outputs, AttachShowsTheFramesAndEachShutdownClosesTheWindowsAgain) {
 }
 
 TEST_F(D3D11Outputs, OneTextureGoesThroughSlotZeroWithTheRenderPoseOfTheHeadsetNamed) {
+    // Headset 1 turns a little, then its stream stops; headset 0 stays still.
     ASSERT_TRUE(orvix::switchImu(1, true, false));
     orvix::Quaternion pose;
     ASSERT_TRUE(orvix_testing::waitFor([&] { return orvix::headsetOrientation(1, pose) && pose.y > 0.05f; }));
+    ASSERT_TRUE(orvix::switchImu(1, false, false));
     attach();
-    orvix::renderState().timeWarpMode.store(1);
 
     orvix::drawSingleImage(1, red_.get());
     expectEyes(kRed, kRed);
-    // Headset 1 has turned since its last render pose (the identity): the delta is a turn.
-    // Headset 0 has not, and slot 1 has no outputs to draw with.
+    // Headset 1 has turned since its last render pose (the identity): slot 0's delta is a turn.
     for (const orvix::EyeWarpState& eye : slot(0).eyes) {
-        EXPECT_TRUE(eye.timeWarp);
         EXPECT_LT(std::fabs(eye.delta.w), 0.9999f);
     }
     for (const orvix::EyeWarpState& eye : slot(1).eyes) {
@@ -237,8 +237,18 @@ TEST_F(D3D11Outputs, OneTextureGoesThroughSlotZeroWithTheRenderPoseOfTheHeadsetN
 }
 
 TEST_F(D3D11Outputs, TimeWarpModeThreeWithoutAWaiterDropsToOneForGood) {
-    attach();
     orvix::renderState().timeWarpMode.store(3);
+    attach();
+    // With time warp on at the start, the re-projection uses the headset's left-handed pair,
+    // turned from column vectors to the renderer's row vectors.
+    for (int eye = 0; eye < 2; ++eye) {
+        orvix::EyeOutput* output = eye == 0 ? slot(0).left : slot(0).right;
+        const float* pair = orvix::lhPairMatrix(eye == 1);
+        const auto& projection = output->dx.renderer()->mode()->projection;
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(projection[static_cast<size_t>(i)], pair[(i % 4) * 4 + i / 4]) << eye << " " << i;
+        }
+    }
     orvix::drawEyeImages(0, red_.get(), blue_.get());
     EXPECT_EQ(orvix::renderState().timeWarpMode.load(), 1);
     expectEyes(kRed, kBlue); // the frame itself was shown, with time warp
@@ -266,7 +276,7 @@ TEST_F(D3D11Outputs, AttachDoesNothingForAPanelWithoutDisplayOrWithoutADevice) {
     EXPECT_TRUE(platform::window::findWindowsByTitle(display_, "KyvHMD").empty());
 }
 
-TEST_F(D3D11Outputs, ARenderThreadThatCannotOpenItsWindowsEndsTheAttachWithAMessage) {
+TEST_F(D3D11Outputs, AFailedSetUpEndsTheAttachWithAMessageAndAttachingAgainWorks) {
     const std::string display = std::getenv("DISPLAY");
     ::setenv("DISPLAY", ":4711", 1); // the eye windows' display connection fails
     orvix::attachOutput(0, kDirect3D, device_.get());
@@ -279,6 +289,9 @@ TEST_F(D3D11Outputs, ARenderThreadThatCannotOpenItsWindowsEndsTheAttachWithAMess
 
     gBoxes.clear();
     attach();
+    attach(); // again without a shutdown: the first render thread and its windows are gone
+    XSync(display_, False);
+    EXPECT_EQ(platform::window::findWindowsByTitle(display_, "KyvHMD").size(), 2u);
     orvix::drawEyeImages(0, red_.get(), blue_.get());
     expectEyes(kRed, kBlue);
 }
