@@ -71,6 +71,13 @@ orvix_install_library(orvix PACKAGE orvix HEADERS ${PROJECT_SOURCE_DIR}/include/
 
 # The arithmetic's tests run as a Windows program; the others need ptys and X servers.
 orvix_add_test(orvix_math_test SOURCES tests/math_test.cpp LIBS orvix_math LABELS unit)
+if(ORVIX_BUILD_TESTS)
+    add_executable(orvix_c_host_exit_test tests/c_host_exit_test.c)
+    target_link_libraries(orvix_c_host_exit_test PRIVATE orvix::orvix)
+    orvix_strict(orvix_c_host_exit_test)
+    add_test(NAME orvix_c_host_exit_test COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:orvix_c_host_exit_test>)
+    set_tests_properties(orvix_c_host_exit_test PROPERTIES LABELS unit TIMEOUT 30 ENVIRONMENT "TETHRA_PORTS=")
+endif()
 
 # Every function the public headers declare is exported, also those added for Linux first.
 if(ORVIX_BUILD_TESTS)

@@ -230,7 +230,15 @@ QuorvelixManager::CloseAllDevices() {
 
 QuorvelixManager&
 libraryManager() {
+#ifdef _WIN32
+    // Never destroyed on Windows: when a process ends without Deinit, the system has ended the
+    // link's threads before static objects are destroyed, so stopping them then would wait
+    // forever or end the process on a thread still joinable. The system reclaims ports and
+    // handles itself.
+    static QuorvelixManager& manager = *new QuorvelixManager;
+#else
     static QuorvelixManager manager;
+#endif
     return manager;
 }
 
