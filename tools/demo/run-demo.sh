@@ -21,8 +21,11 @@ cleanup() {
 trap cleanup EXIT
 
 # The simulated headset turns at 45 degrees a second; its port is reached through a stable link.
+# Its control commands come through a pipe the script keeps open on descriptor 3.
 PORT_LINK="$WORK/headset-port"
-"$BIN_HMDSIM" --link "$PORT_LINK" --motion yaw --yaw 45 --ipd-every 1500 >"$WORK/hmdsim.out" 2>"$WORK/hmdsim.err" &
+mkfifo "$WORK/hmdsim-control"
+exec 3<>"$WORK/hmdsim-control"
+"$BIN_HMDSIM" --link "$PORT_LINK" --motion yaw --yaw 45 --ipd-every 1500 <&3 >"$WORK/hmdsim.out" 2>"$WORK/hmdsim.err" &
 SIM_PID=$!
 for _ in $(seq 50); do
     [ -e "$PORT_LINK" ] && break
@@ -61,8 +64,9 @@ echo "== orvix-demo (the headset runtime liborvix against the simulator)"
 # The same room from a Direct3D 11 host: its own device and HLSL programs through liborvixgfx,
 # its two textures handed to the Direct3D output each frame, and what each eye window shows
 # written to demo-out/d3d11-left.png and demo-out/d3d11-right.png. The simulator's IPD changes
-# keep the green IPD read-out on the eye windows.
+# keep the green IPD read-out on the eye windows; a new IPD set just before shows in it.
 if [ -n "${DISPLAY:-}" ]; then
+    echo "ipd 4700 5000" >&3
     echo
     echo "== orvix-demo --output d3d11 (a Direct3D 11 host through the Direct3D output)"
     "$BIN_DEMO" --seconds 0 --output d3d11 --render "${ORVIX_DEMO_D3D11_FRAMES:-${ORVIX_DEMO_FRAMES:-40}}" \
