@@ -28,8 +28,8 @@ FontConfig::~FontConfig() {
 bool
 FontConfig::find(const std::string& familyUtf8, FontFile& out) const {
     auto* config = static_cast<FcConfig*>(config_);
-    FcPattern* pattern = FcPatternCreate();
-    if (!config || !pattern)
+    FcPattern* pattern = config ? FcPatternCreate() : nullptr;
+    if (!pattern)
         return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
