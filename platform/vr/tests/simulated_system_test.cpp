@@ -21,12 +21,25 @@ const char* kScene = R"({ "devices": [
       "buttons_pressed": 6, "axes": [[0.25, 0.75]] },
     { "index": 3, "class": 2, "position": [0, 0, 0], "connected": false } ] })";
 
+// A new folder under the temporary folder (Windows has no mkdtemp); empty when none can be made.
+fs::path
+makeFolder() {
+    const fs::path base = fs::temp_directory_path();
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        const fs::path candidate =
+            base / ("vrsim-test-" + std::to_string(std::rand()) + "-" + std::to_string(attempt));
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec))
+            return candidate;
+    }
+    return {};
+}
+
 class SimulatedSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vrsim-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        folder_ = makeFolder();
+        ASSERT_FALSE(folder_.empty());
         scenePath_ = folder_ / "scene.json";
         haptics_ = folder_ / "haptics.txt";
         replaceScene(kScene);
