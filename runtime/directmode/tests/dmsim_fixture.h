@@ -23,6 +23,11 @@ class SimulatedDriver {
 public:
     /* Makes a folder for the log and configuration and points the driver at them. */
     SimulatedDriver() {
+        // The GL vendor library stays mapped for the process: the display layer closes its
+        // connections as devices go, and the vendor library unloaded with the last one would
+        // take the references to its own blocks with it (the leak checker then reports them).
+        static void* const vendor = dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_NODELETE);
+        (void)vendor;
         char pattern[] = "/tmp/orvix-dm-XXXXXX";
         if (mkdtemp(pattern))
             dir_ = pattern;
