@@ -13,6 +13,7 @@
 
 #include "layer_log.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -22,6 +23,7 @@ namespace {
 
 std::mutex gBackendMutex;
 std::unique_ptr<Backend> gBackend;
+std::atomic<BackendSource> gFollowed{nullptr};
 
 std::unique_ptr<Backend>
 chooseBackend() {
@@ -48,6 +50,9 @@ chooseBackend() {
 
 Backend&
 activeBackend() {
+    if (const BackendSource source = gFollowed.load()) {
+        return source();
+    }
     std::lock_guard lock(gBackendMutex);
     if (!gBackend) {
         gBackend = chooseBackend();
@@ -59,6 +64,11 @@ void
 replaceActiveBackend(std::unique_ptr<Backend> backend) {
     std::lock_guard lock(gBackendMutex);
     gBackend = std::move(backend);
+}
+
+void
+followBackendOf(BackendSource source) noexcept {
+    gFollowed.store(source);
 }
 
 } // namespace platform::display

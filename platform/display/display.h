@@ -72,4 +72,11 @@ Backend& activeBackend();
  * activeBackend() choose again, from the environment as it is then. */
 void replaceActiveBackend(std::unique_ptr<Backend> backend);
 
+/* A copy of this layer that follows another: activeBackend() returns source() instead of a
+ * backend of its own. Each shared library of the process carries its own copy of the layer,
+ * and the simulated set lives in one copy's memory; the library that applies display settings
+ * lends its activeBackend this way, so every library sees one set of displays. Null ends it. */
+using BackendSource = Backend& (*)();
+void followBackendOf(BackendSource source) noexcept;
+
 } // namespace platform::display

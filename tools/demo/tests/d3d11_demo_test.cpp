@@ -102,9 +102,10 @@ TEST_F(D3D11DemoTest, EyeWindowsShowTheWarpedRoomWithTheIpdReadout) {
     for (int eye = 0; eye < 2; ++eye) {
         SCOPED_TRACE(files[eye]);
         const Picture& picture = eyes[eye] = readPng(dir_ / "out" / files[eye]);
-        // The eye window covers its panel display of the simulated set.
-        ASSERT_EQ(picture.width, 1440);
-        ASSERT_EQ(picture.height, 2560);
+        // The eye window covers its panel display as the runtime turned it: landscape, like the
+        // swap chain, so the image is not squeezed.
+        ASSERT_EQ(picture.width, 2560);
+        ASSERT_EQ(picture.height, 1440);
 
         // Beyond the lens, at the panel's outer top corner, the warp leaves black; inside, the
         // room shows in many colours.
