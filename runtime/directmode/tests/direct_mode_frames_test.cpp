@@ -20,17 +20,27 @@
 #include <filesystem>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// Message boxes come from the host's thread and from the presenter's.
+std::mutex gBoxesMutex;
 std::vector<std::string> gBoxes;
 
 void
 recordBox(const char* title, const char* text, void*) {
+    std::lock_guard lock(gBoxesMutex);
     gBoxes.push_back(std::string(title) + ": " + text);
+}
+
+std::vector<std::string>
+boxes() {
+    std::lock_guard lock(gBoxesMutex);
+    return gBoxes;
 }
 
 class DirectModeFrames : public testing::Test {
@@ -52,7 +62,10 @@ protected:
                   S_OK);
         left_ = eyeImage(220, 30, 30);
         right_ = eyeImage(30, 30, 220);
-        gBoxes.clear();
+        {
+            std::lock_guard lock(gBoxesMutex);
+            gBoxes.clear();
+        }
         setMessageBoxHandler(recordBox, nullptr);
     }
 
@@ -136,7 +149,7 @@ TEST_F(DirectModeFrames, FramesCycleTheSurfacesAndShutdownReleasesBothDisplays) 
         EXPECT_EQ(driver_.lines("release 0x1002 status=0").size(), 1u);
         EXPECT_FALSE(isRenderer(0));
     }
-    EXPECT_EQ(gBoxes, std::vector<std::string>{});
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
 
 TEST_F(DirectModeFrames, SuspendBlanksBothDisplays) {
@@ -145,7 +158,7 @@ TEST_F(DirectModeFrames, SuspendBlanksBothDisplays) {
     suspendRender(0, true); // frees the registry, then shows black on both eyes
     EXPECT_EQ(driver_.lines("flip 0x1001 ").size(), 2u);
     EXPECT_EQ(driver_.lines("flip 0x1002 ").size(), 2u);
-    EXPECT_EQ(gBoxes, std::vector<std::string>{});
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
 
 TEST_F(DirectModeFrames, ModeTwoFramesWaitForAVerticalBlank) {
@@ -180,7 +193,7 @@ TEST_F(DirectModeFrames, ModeThreeFramesAreDrawnByThePresenterAtTheBlanks) {
     EXPECT_GE(driver_.lines("present-frame 0x1001").size(), 5u);
     shutdownHmd(0); // stops the presenter before the displays go
     EXPECT_EQ(driver_.lines("release 0x1001 status=0").size(), 1u);
-    EXPECT_EQ(gBoxes, std::vector<std::string>{});
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
 
 TEST_F(DirectModeFrames, PresenterStopsAtAFailingPerFrameCall) {
@@ -190,9 +203,9 @@ TEST_F(DirectModeFrames, PresenterStopsAtAFailingPerFrameCall) {
     setTimeWarp(3);
     drawImageLR(0, left_, right_);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (gBoxes.empty() && std::chrono::steady_clock::now() < deadline)
+    while (boxes().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(gBoxes, std::vector<std::string>{"Error: DM render error."});
+    ASSERT_EQ(boxes(), std::vector<std::string>{"Error: DM render error."});
     const size_t flips = driver_.lines("flip 0x1001").size();
     EXPECT_EQ(flips, 3u) << "three frames before the failing call";
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
