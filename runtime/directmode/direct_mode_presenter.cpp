@@ -79,19 +79,26 @@ DirectModePresenter::stop() {
 }
 
 void
-DirectModePresenter::hostFrame(ID3D11Texture2D* sideBySide) {
-    std::lock_guard lock(mutex_);
-    twoTextures_ = false;
-    context_->CopyResource(sideBySideCopy_.get(), sideBySide);
-    haveFrame_ = true;
-}
-
-void
 DirectModePresenter::hostFrame(ID3D11Texture2D* left, ID3D11Texture2D* right) {
+    D3D11_TEXTURE2D_DESC l{};
+    D3D11_TEXTURE2D_DESC r{};
+    left->GetDesc(&l);
+    right->GetDesc(&r);
+    const bool sideBySide = left == right && l.Width == 5120 && l.Height == 1440;
+    const bool eyes = l.Width == 2560 && l.Height == 1440 && r.Width == 2560 && r.Height == 1440;
+    if (!sideBySide && !eyes) {
+        log().printf(LogLevel::warn, "orvix: direct-mode presenter: a %u x %u frame is not shown", l.Width,
+                     l.Height);
+        return;
+    }
     std::lock_guard lock(mutex_);
-    twoTextures_ = true;
-    context_->CopyResource(leftCopy_.get(), left);
-    context_->CopyResource(rightCopy_.get(), right);
+    twoTextures_ = !sideBySide;
+    if (sideBySide) {
+        context_->CopyResource(sideBySideCopy_.get(), left);
+    } else {
+        context_->CopyResource(leftCopy_.get(), left);
+        context_->CopyResource(rightCopy_.get(), right);
+    }
     haveFrame_ = true;
 }
 

@@ -41,8 +41,9 @@ public:
     DirectModePresenter(const DirectModePresenter&) = delete;
     DirectModePresenter& operator=(const DirectModePresenter&) = delete;
 
-    /* One side-by-side frame (5120 x 1440), or the two eye images (2560 x 1440 each). */
-    void hostFrame(ID3D11Texture2D* sideBySide);
+    /* A host frame: one side-by-side image (5120 x 1440, given as both left and right) or the
+     * two eye images (2560 x 1440 each; one image given twice shows on both eyes). A frame of
+     * other sizes is not copied (logged), so the presenter keeps showing the one before. */
     void hostFrame(ID3D11Texture2D* left, ID3D11Texture2D* right);
 
     /* Ends the thread and waits for it. */

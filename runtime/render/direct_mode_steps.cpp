@@ -88,13 +88,11 @@ presentThroughPresenter(RenderSlot& slot, const void* left, const void* right) {
         ID3D11Texture2D* one = nullptr;
         ID3D11Texture2D* two[2] = {};
         if (left == right && (one = bridgeOneTexture(slot, left))) {
-            slot.presenter->hostFrame(one);
+            slot.presenter->hostFrame(one, one);
         } else if (left != right && bridgeTwoTextures(slot, left, right, two[0], two[1])) {
             slot.presenter->hostFrame(two[0], two[1]);
         }
         releaseBridgeFrame(slot);
-    } else if (left == right) {
-        slot.presenter->hostFrame(hostTexture(left));
     } else {
         slot.presenter->hostFrame(hostTexture(left), hostTexture(right));
     }
