@@ -1,6 +1,7 @@
 /*
  * Reading a surface back through a staging copy and converting its format to
- * 8-bit RGBA for libpng.
+ * 8-bit RGB for libpng. The file shows what the panel shows: a display scans
+ * out colour only, so the alpha the surface holds is not written.
  */
 #include "surface_dump.h"
 
@@ -102,13 +103,15 @@ writeSurfacePng(ID3D11Device* device,
         *error = "the read-back could not be mapped";
         return false;
     }
-    std::vector<uint8_t> rgba(static_cast<size_t>(desc.Width) * desc.Height * 4);
+    std::vector<uint8_t> rgb(static_cast<size_t>(desc.Width) * desc.Height * 3);
     const size_t step = bytesPerPixel(desc.Format);
     for (UINT y = 0; y < desc.Height; ++y) {
         const auto* row =
             static_cast<const uint8_t*>(mapped.pData) + static_cast<size_t>(y) * mapped.RowPitch;
-        for (UINT x = 0; x < desc.Width; ++x)
-            convert(desc.Format, row + x * step, &rgba[(static_cast<size_t>(y) * desc.Width + x) * 4]);
+        for (UINT x = 0; x < desc.Width; ++x) {
+            convert(desc.Format, row + x * step, pixel.data());
+            std::memcpy(&rgb[(static_cast<size_t>(y) * desc.Width + x) * 3], pixel.data(), 3);
+        }
     }
     context->Unmap(staging, 0);
     staging->Release();
@@ -117,8 +120,8 @@ writeSurfacePng(ID3D11Device* device,
     image.version = PNG_IMAGE_VERSION;
     image.width = desc.Width;
     image.height = desc.Height;
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
         *error = std::string("cannot write ") + path + ": " + image.message;
         png_image_free(&image);
         return false;
