@@ -5,7 +5,8 @@
  *   warp over the host's texture, and the same after the time-warp re-projection), against a
  *   plain textured copy through liborvixgfx and against the OpenGL output's lens warp in a
  *   context of the benchmark's own, drawn and finished in alternating blocks: milliseconds per
- *   eye and the ratios;
+ *   eye and the ratios; beside it the same warp program run over the whole quad (the eye quad
+ *   with warpInLensOnly off);
  * - drawImageLR with the Direct3D output on a simulated headset and simulated panel displays:
  *   wall time and CPU time of the host's thread per call, beside the host-thread CPU time of
  *   presenting two swap chains of the same size through liborvixgfx, and the CPU time of the
@@ -123,7 +124,8 @@ struct Texture {
 
 /* The Direct3D output's drawing of one eye with its eye quad: the primary warp over quad 0
  * with the eye camera and the orthographic matrix, optionally after the re-projection pass
- * into the off-screen target, as the eye renderer draws a frame (without presenting). */
+ * into the off-screen target, as the eye renderer draws a frame (without presenting); or with
+ * the warp program run over the whole quad rather than inside the lens only. */
 class D3D11EyeWarp {
 public:
     D3D11EyeWarp(Device& d, ID3D11Texture2D* hostTexture)
@@ -154,8 +156,9 @@ public:
     D3D11EyeWarp(const D3D11EyeWarp&) = delete;
     D3D11EyeWarp& operator=(const D3D11EyeWarp&) = delete;
 
-    void issue(bool timeWarp) {
+    void issue(bool timeWarp, bool lensOnly = true) {
         ID3D11DeviceContext* c = d_.context;
+        quad_.warpInLensOnly = lensOnly;
         const float black[4] = {0, 0, 0, 1};
         const D3D11_VIEWPORT port{0, 0, kWidth, kHeight, 0, 1};
         c->RSSetState(rasterizer_);
@@ -392,6 +395,7 @@ warpedEye(Device& d, int rounds, int perBlock) {
         {"OpenGL lens warp over the whole quad", [&] { glWarp.issue(true); }, {}},
         {"Direct3D output's lens warp", [&] { d3dWarp.issue(false); }, {}},
         {"Direct3D output's re-projection and lens warp", [&] { d3dWarp.issue(true); }, {}},
+        {"Direct3D lens warp over the whole quad", [&] { d3dWarp.issue(false, false); }, {}},
         {"its warp program, whole quad, clamping sampler", [&] { clamped.issue(); }, {}},
     };
     std::vector<double> warmup;

@@ -7,7 +7,9 @@
 #include "render/d3d11/eye_quad_geometry.h"
 #include "render/warp/shader_texts.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -77,7 +79,21 @@ upload(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* bytes, si
     return true;
 }
 
+// What the warp programs return beyond the lens, for the part of the quad they are not run on.
+const char* const kTransparentProgram =
+    "struct PixelInputType{float4 position : SV_POSITION;float2 uv : TEXCOORD0;};\n"
+    "float4 PTransparent(PixelInputType input) : SV_TARGET\n"
+    "{\n"
+    "\treturn float4(0.0f, 0.0f, 0.0f, 0.0f);\n"
+    "}\n";
+
 } // namespace
+
+bool
+EyeQuad::BandKey::operator==(const BandKey& other) const {
+    return matrices == other.matrices && prm == other.prm && width == other.width && height == other.height &&
+           indices == other.indices && startIndex == other.startIndex && program == other.program;
+}
 
 EyeQuadSources
 defaultEyeQuadSources() {
@@ -89,6 +105,8 @@ EyeQuad::buildGeometry(ID3D11Device* device, ID3D11DeviceContext* context, int g
     EyeQuadGeometry geometry = buildEyeQuadGeometry(geometryMode, quadDepth);
     if (directMode)
         turnDirectModeQuads(geometry, panelValue);
+    geometry_ = geometry;
+    bandsKnown_ = false;
     vertexBuffer_ = makeBuffer(device, static_cast<UINT>(sizeof geometry.vertices), D3D11_BIND_VERTEX_BUFFER,
                                geometry.vertices.data());
     indexBuffers_[0] = makeIndexBuffer(device, geometry.plainIndices);
@@ -154,6 +172,18 @@ EyeQuad::buildPrograms(ID3D11Device* device, const EyeQuadSources& sources) {
     if (FAILED(device->CreateInputLayout(layout, 2, vertexCode->GetBufferPointer(),
                                          vertexCode->GetBufferSize(), inputLayout_.out())))
         return false;
+
+    // Only the warp texts the band arithmetic follows may be left out beyond the lens.
+    transparentProgram_.reset();
+    if (sources.primaryWarp == kHlslPrimaryDistortion && sources.alternateWarp == kHlslAlternateDistortion) {
+        ComRef<ID3DBlob> transparentCode =
+            compileProgram(kTransparentProgram, "PTransparent", "ps_5_0", "pix");
+        if (!transparentCode || FAILED(device->CreatePixelShader(transparentCode->GetBufferPointer(),
+                                                                 transparentCode->GetBufferSize(), nullptr,
+                                                                 transparentProgram_.out())))
+            transparentProgram_.reset();
+    }
+    bandsKnown_ = false;
 
     matrixBuffer_ = makeBuffer(device, 192, D3D11_BIND_CONSTANT_BUFFER, nullptr);
     parameterBuffer_ = makeBuffer(device, 256, D3D11_BIND_CONSTANT_BUFFER, nullptr);
@@ -235,7 +265,158 @@ EyeQuad::draw(ID3D11DeviceContext* context,
     context->IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
     context->IASetIndexBuffer(indexBuffers_[static_cast<int>(indices)].get(), DXGI_FORMAT_R32_UINT, 0);
     context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    context->DrawIndexed(kEyeQuadIndexCount, startIndex, 0);
+    lastDrawInLensOnly_ = program != PixelProgram::passThrough && warpInLensOnly && transparentProgram_ &&
+                          drawInBands(context, world, view, projection, indices, startIndex, program);
+    if (!lastDrawInLensOnly_)
+        context->DrawIndexed(kEyeQuadIndexCount, startIndex, 0);
+    return true;
+}
+
+const std::vector<WarpBand>*
+EyeQuad::lensBands(const float world[16],
+                   const float view[16],
+                   const float projection[16],
+                   const D3D11_VIEWPORT& viewport,
+                   QuadIndices indices,
+                   UINT startIndex,
+                   PixelProgram program) {
+    BandKey key;
+    std::copy(world, world + 16, key.matrices.begin());
+    std::copy(view, view + 16, key.matrices.begin() + 16);
+    std::copy(projection, projection + 16, key.matrices.begin() + 32);
+    std::copy(warpParameters, warpParameters + 4, key.prm.begin());
+    key.width = viewport.Width;
+    key.height = viewport.Height;
+    key.indices = indices;
+    key.startIndex = startIndex;
+    key.program = program;
+    if (bandsKnown_ && key == bandKey_)
+        return bandsUsable_ ? &bands_ : nullptr;
+    bandKey_ = key;
+    bandsKnown_ = true;
+    bandsUsable_ = false;
+    bands_.clear();
+
+    const uint32_t* list = geometry_.plainIndices.data();
+    size_t listSize = geometry_.plainIndices.size();
+    switch (indices) {
+    case QuadIndices::plain:
+        break;
+    case QuadIndices::sideBySide:
+        list = geometry_.sideBySideIndices.data();
+        listSize = geometry_.sideBySideIndices.size();
+        break;
+    case QuadIndices::reprojection:
+        list = geometry_.reprojectionIndices.data();
+        listSize = geometry_.reprojectionIndices.size();
+        break;
+    case QuadIndices::directMode:
+        list = geometry_.directModeIndices.data();
+        listSize = geometry_.directModeIndices.size();
+        break;
+    }
+    const int width = static_cast<int>(viewport.Width);
+    const int height = static_cast<int>(viewport.Height);
+    // Scissor rectangles are whole pixels: the viewport has to start and end on them.
+    if (startIndex + kEyeQuadIndexCount > listSize || width <= 0 || height <= 0 ||
+        static_cast<float>(width) != viewport.Width || static_cast<float>(height) != viewport.Height ||
+        viewport.TopLeftX != static_cast<float>(static_cast<int>(viewport.TopLeftX)) ||
+        viewport.TopLeftY != static_cast<float>(static_cast<int>(viewport.TopLeftY)))
+        return nullptr;
+    // Both triangles of the quad have to give the same map, or the bands would hold only one.
+    PixelToUv maps[2];
+    for (int t = 0; t < 2; ++t) {
+        const QuadVertex* corners[3];
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t index = list[startIndex + static_cast<UINT>(t * 3 + c)];
+            if (index >= geometry_.vertices.size())
+                return nullptr;
+            corners[c] = &geometry_.vertices[index];
+        }
+        if (!trianglePixelToUv(corners, world, view, projection, viewport.Width, viewport.Height, maps[t]))
+            return nullptr;
+    }
+    const double a[6] = {maps[0].u0, maps[0].dudx, maps[0].dudy, maps[0].v0, maps[0].dvdx, maps[0].dvdy};
+    const double b[6] = {maps[1].u0, maps[1].dudx, maps[1].dudy, maps[1].v0, maps[1].dvdx, maps[1].dvdy};
+    for (int i = 0; i < 6; ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-6 * (1.0 + std::fabs(a[i])))
+            return nullptr;
+    const float keystone = program == PixelProgram::primaryWarp ? 0.7f : 0.6f;
+    bands_ = warpBands(maps[0], warpParameters, keystone, width, height);
+    bandsUsable_ = true;
+    return &bands_;
+}
+
+bool
+EyeQuad::drawInBands(ID3D11DeviceContext* context,
+                     const float world[16],
+                     const float view[16],
+                     const float projection[16],
+                     QuadIndices indices,
+                     UINT startIndex,
+                     PixelProgram program) {
+    UINT viewportCount = 1;
+    D3D11_VIEWPORT viewport{};
+    context->RSGetViewports(&viewportCount, &viewport);
+    if (viewportCount == 0)
+        return false;
+    const std::vector<WarpBand>* bands =
+        lensBands(world, view, projection, viewport, indices, startIndex, program);
+    if (!bands)
+        return false;
+
+    ComRef<ID3D11RasterizerState> callerState;
+    context->RSGetState(callerState.out());
+    if (!scissoringTwin_ || twinOf_.get() != callerState.get()) {
+        D3D11_RASTERIZER_DESC desc{};
+        if (callerState) {
+            callerState->GetDesc(&desc);
+        } else {
+            desc.FillMode = D3D11_FILL_SOLID;
+            desc.CullMode = D3D11_CULL_BACK;
+            desc.DepthClipEnable = TRUE;
+        }
+        // A caller that scissors already gets the whole quad drawn under its own rectangle.
+        if (desc.ScissorEnable)
+            return false;
+        desc.ScissorEnable = TRUE;
+        ComRef<ID3D11Device> device;
+        context->GetDevice(device.out());
+        scissoringTwin_.reset();
+        if (!device || FAILED(device->CreateRasterizerState(&desc, scissoringTwin_.out())))
+            return false;
+        twinOf_ = std::move(callerState);
+    }
+
+    const LONG left = static_cast<LONG>(viewport.TopLeftX);
+    const LONG top = static_cast<LONG>(viewport.TopLeftY);
+    const LONG width = static_cast<LONG>(viewport.Width);
+    context->RSSetState(scissoringTwin_.get());
+    // The pixels sets are disjoint, so the order of the draws changes nothing; grouped by
+    // program, the program changes twice.
+    context->PSSetShader(transparentProgram_.get(), nullptr, 0);
+    for (const WarpBand& band : *bands) {
+        const D3D11_RECT outside[2] = {{left, top + band.top, left + band.first, top + band.bottom},
+                                       {left + band.last, top + band.top, left + width, top + band.bottom}};
+        for (const D3D11_RECT& rect : outside) {
+            if (rect.right <= rect.left)
+                continue;
+            context->RSSetScissorRects(1, &rect);
+            context->DrawIndexed(kEyeQuadIndexCount, startIndex, 0);
+        }
+    }
+    context->PSSetShader(pixelPrograms_[static_cast<int>(program)].get(), nullptr, 0);
+    for (const WarpBand& band : *bands) {
+        if (band.last <= band.first)
+            continue;
+        const D3D11_RECT inside{left + band.first, top + band.top, left + band.last, top + band.bottom};
+        context->RSSetScissorRects(1, &inside);
+        context->DrawIndexed(kEyeQuadIndexCount, startIndex, 0);
+    }
+    // Back to the caller's state; its scissor rectangles were the default none (its state does
+    // not scissor).
+    context->RSSetState(twinOf_.get());
+    context->RSSetScissorRects(0, nullptr);
     return true;
 }
 

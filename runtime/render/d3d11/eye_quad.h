@@ -10,8 +10,13 @@
 #pragma once
 
 #include "render/d3d11/com_ref.h"
+#include "render/d3d11/eye_quad_geometry.h"
+#include "render/d3d11/warp_bands.h"
 
 #include <orvix_gfx.h>
+
+#include <array>
+#include <vector>
 
 namespace orvix::render::d3d11 {
 
@@ -66,8 +71,55 @@ public:
      * by the panel value (see turnDirectModeQuads). Set before buildGeometry. */
     bool directMode = false;
     int panelValue = 0;
+    /* The warp programs run only where the lens can show the image; the rest of the quad gets
+     * the transparent black they would give there from a program that only writes it. Off, the
+     * warp runs over the whole quad (the same pixels, at a higher cost). */
+    bool warpInLensOnly = true;
+    /* Whether the last draw was split so (false when it fell back to the whole quad). */
+    bool lastDrawInLensOnly() const { return lastDrawInLensOnly_; }
 
 private:
+    /* The bands of the warp's visible part for this draw, worked out again only when the
+     * matrices, viewport, parameters or quad change; null when they cannot be (a perspective
+     * projection, no viewport). */
+    const std::vector<WarpBand>* lensBands(const float world[16],
+                                           const float view[16],
+                                           const float projection[16],
+                                           const D3D11_VIEWPORT& viewport,
+                                           QuadIndices indices,
+                                           UINT startIndex,
+                                           PixelProgram program);
+    /* The bound quad drawn with the warp program in the bands' spans and the transparent
+     * program elsewhere, through a scissoring twin of the caller's rasterizer state; false
+     * (nothing drawn) when that cannot be done exactly. */
+    bool drawInBands(ID3D11DeviceContext* context,
+                     const float world[16],
+                     const float view[16],
+                     const float projection[16],
+                     QuadIndices indices,
+                     UINT startIndex,
+                     PixelProgram program);
+
+    EyeQuadGeometry geometry_{};
+    ComRef<ID3D11PixelShader> transparentProgram_;
+    // The scissoring twin of the caller's rasterizer state (held, so its address stays its own).
+    ComRef<ID3D11RasterizerState> twinOf_;
+    ComRef<ID3D11RasterizerState> scissoringTwin_;
+    struct BandKey {
+        std::array<float, 48> matrices{};
+        std::array<float, 4> prm{};
+        float width = 0, height = 0;
+        QuadIndices indices = QuadIndices::plain;
+        UINT startIndex = 0;
+        PixelProgram program = PixelProgram::passThrough;
+        bool operator==(const BandKey& other) const;
+    };
+    BandKey bandKey_;
+    bool lastDrawInLensOnly_ = false;
+    bool bandsKnown_ = false;
+    bool bandsUsable_ = false;
+    std::vector<WarpBand> bands_;
+
     ComRef<ID3D11Buffer> vertexBuffer_;
     ComRef<ID3D11Buffer> indexBuffers_[4];
     ComRef<ID3D11Texture2D> placeholder_;

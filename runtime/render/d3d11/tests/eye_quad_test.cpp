@@ -4,6 +4,7 @@
  * view format, and a compile error reaching error.log and a message box.
  */
 #include "message_box.h"
+#include "render/d3d11/eye_camera.h"
 #include "render/d3d11/eye_quad.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,132 @@ TEST_F(EyeQuadTest, WarpProgramsMatchTheirFormulas) {
         EXPECT_GT(compared, static_cast<int>(kWidth * kHeight / 3));
         EXPECT_GT(transparent, 0);
     }
+}
+
+TEST_F(EyeQuadTest, WarpInTheLensOnlyLeavesTheSameFrame) {
+    // Colours and alpha that change from texel to texel, so any sample taken or left out shows.
+    constexpr UINT kImageWidth = 300, kImageHeight = 200, kFrameWidth = 640, kFrameHeight = 360;
+    std::vector<uint8_t> pixels(kImageWidth * kImageHeight * 4);
+    uint32_t noise = 12345;
+    for (uint8_t& p : pixels) {
+        noise = noise * 1664525u + 1013904223u;
+        p = static_cast<uint8_t>(noise >> 24);
+    }
+    ComRef<ID3D11Texture2D> source =
+        makeTexture(gpu.device.get(), kImageWidth, kImageHeight, D3D11_BIND_SHADER_RESOURCE, &pixels);
+    quad.setTexture(gpu.device.get(), source.get());
+    ComRef<ID3D11Texture2D> target = makeTexture(gpu.device.get(), kFrameWidth, kFrameHeight,
+                                                 D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE);
+    ComRef<ID3D11RenderTargetView> targetView;
+    ASSERT_EQ(gpu.device->CreateRenderTargetView(target.get(), nullptr, targetView.out()), S_OK);
+
+    // The eye window's depth buffer and states: a depth test that every pixel drawn twice would fail.
+    D3D11_TEXTURE2D_DESC depthDesc{kFrameWidth,
+                                   kFrameHeight,
+                                   1,
+                                   1,
+                                   DXGI_FORMAT_D24_UNORM_S8_UINT,
+                                   {1, 0},
+                                   D3D11_USAGE_DEFAULT,
+                                   D3D11_BIND_DEPTH_STENCIL,
+                                   0,
+                                   0};
+    ComRef<ID3D11Texture2D> depth;
+    ASSERT_EQ(gpu.device->CreateTexture2D(&depthDesc, nullptr, depth.out()), S_OK);
+    ComRef<ID3D11DepthStencilView> depthView;
+    ASSERT_EQ(gpu.device->CreateDepthStencilView(depth.get(), nullptr, depthView.out()), S_OK);
+    D3D11_DEPTH_STENCIL_DESC depthState{};
+    depthState.DepthEnable = TRUE;
+    depthState.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ALL;
+    depthState.DepthFunc = D3D11_COMPARISON_LESS;
+    ComRef<ID3D11DepthStencilState> depthTest;
+    ASSERT_EQ(gpu.device->CreateDepthStencilState(&depthState, depthTest.out()), S_OK);
+    D3D11_RASTERIZER_DESC rasterizer{};
+    rasterizer.FillMode = D3D11_FILL_SOLID;
+    rasterizer.CullMode = D3D11_CULL_NONE;
+    rasterizer.DepthClipEnable = TRUE;
+    ComRef<ID3D11RasterizerState> rasterizerState;
+    ASSERT_EQ(gpu.device->CreateRasterizerState(&rasterizer, rasterizerState.out()), S_OK);
+
+    const Matrix4 identity = identityMatrix();
+    // The output's orthographic matrix and eye camera at 2.5 in front of the quad.
+    const Matrix4 orthographic = orthographicLeftHanded(3.2f, 1.8f, 0.1f, 1000.0f);
+    const auto cameraAt = [](float x) {
+        EyeCamera camera;
+        camera.setPosition(x, 0.0f, -2.5f);
+        camera.render();
+        return camera.viewMatrix();
+    };
+    const Matrix4 perspective = perspectiveLeftHanded(3.14159265f / 4.0f, 16.0f / 9.0f, 0.1f, 1000.0f);
+    struct Case {
+        const char* name;
+        PixelProgram program;
+        float prm[4];
+        float cameraX;
+        D3D11_VIEWPORT viewport;
+        bool perspective; // and the quad turned, so its coordinates are not affine on screen
+        bool split;       // whether the warp is expected to run in the lens only
+    };
+    const D3D11_VIEWPORT whole{0, 0, kFrameWidth, kFrameHeight, 0, 1};
+    const Case cases[] = {
+        {"left lens", PixelProgram::primaryWarp, {0.55f, 0.5f, 1.0f, 3.16f}, 0.0f, whole, false, true},
+        {"right lens", PixelProgram::primaryWarp, {0.45f, 0.5f, -1.0f, 0.8f}, 0.0f, whole, false, true},
+        {"alternate", PixelProgram::alternateWarp, {0.55f, 0.5f, 1.0f, 1.0f}, 0.0f, whole, false, true},
+        {"camera moved off the quad's middle",
+         PixelProgram::primaryWarp,
+         {0.5f, 0.5f, -1.0f, 1.0f},
+         0.45f,
+         whole,
+         false,
+         true},
+        {"viewport inside the target",
+         PixelProgram::primaryWarp,
+         {0.55f, 0.5f, 1.0f, 1.0f},
+         0.0f,
+         {24, 16, 576, 320, 0, 1},
+         false,
+         true},
+        {"perspective", PixelProgram::primaryWarp, {0.55f, 0.5f, 1.0f, 1.0f}, 0.0f, whole, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::copy(c.prm, c.prm + 4, quad.warpParameters);
+        std::vector<uint8_t> frames[2];
+        for (int lensOnly = 0; lensOnly < 2; ++lensOnly) {
+            ID3D11RenderTargetView* rtv = targetView.get();
+            gpu.context->OMSetRenderTargets(1, &rtv, depthView.get());
+            gpu.context->OMSetDepthStencilState(depthTest.get(), 0);
+            gpu.context->RSSetState(rasterizerState.get());
+            gpu.context->RSSetViewports(1, &c.viewport);
+            const float clear[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+            gpu.context->ClearRenderTargetView(rtv, clear);
+            gpu.context->ClearDepthStencilView(depthView.get(), D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f,
+                                               0);
+            quad.warpInLensOnly = lensOnly == 1;
+            // A turn of 15 degrees about the vertical axis, the quad's centre kept in front.
+            const Matrix4 view = c.perspective ? multiply(turnedHeadView(0.0f, 0.1305262f, 0.0f, 0.9914449f),
+                                                          cameraAt(c.cameraX))
+                                               : cameraAt(c.cameraX);
+            ASSERT_TRUE(quad.draw(gpu.context.get(), identity.data(), view.data(),
+                                  (c.perspective ? perspective : orthographic).data(), QuadIndices::plain, 0,
+                                  c.program));
+            EXPECT_EQ(quad.lastDrawInLensOnly(), lensOnly == 1 && c.split);
+            // The caller's rasterizer state is back.
+            ComRef<ID3D11RasterizerState> after;
+            gpu.context->RSGetState(after.out());
+            EXPECT_EQ(after.get(), rasterizerState.get());
+            frames[lensOnly] = readBack(gpu.device.get(), gpu.context.get(), target.get());
+        }
+        int differing = 0, transparent = 0;
+        for (size_t i = 0; i < frames[0].size(); i += 4) {
+            differing += std::memcmp(&frames[0][i], &frames[1][i], 4) != 0;
+            transparent += frames[0][i] + frames[0][i + 1] + frames[0][i + 2] + frames[0][i + 3] == 0;
+        }
+        EXPECT_EQ(differing, 0);
+        // The cases have a part beyond the lens to leave out.
+        EXPECT_GT(transparent, static_cast<int>(kFrameWidth * kFrameHeight / 40));
+    }
+    quad.warpInLensOnly = true;
 }
 
 TEST_F(EyeQuadTest, ViewIsMadeOnlyWhenTheTextureChangesAndTakesTheForcedFormat) {
