@@ -36,9 +36,9 @@ loadLhProjections(RenderSlot& slot, int h) {
         render::d3d11::GraphicsClass* renderer = rendererOf(eye == 0 ? slot.left : slot.right);
         if (renderer && renderer->mode()) {
             const float* m = lhPairMatrix(eye == 1);
-            for (int row = 0; row < 4; ++row) {
-                for (int column = 0; column < 4; ++column) {
-                    renderer->mode()->projection[static_cast<size_t>(row * 4 + column)] = m[column * 4 + row];
+            for (size_t row = 0; row < 4; ++row) {
+                for (size_t column = 0; column < 4; ++column) {
+                    renderer->mode()->projection[row * 4 + column] = m[column * 4 + row];
                 }
             }
         }

@@ -152,10 +152,9 @@ enum Colour : uint32_t {
 ComRef<ID3D11Texture2D>
 quadrantImage(ID3D11Device* device) {
     std::vector<uint32_t> pixels(2560 * 1440);
-    for (int y = 0; y < 1440; ++y)
-        for (int x = 0; x < 2560; ++x)
-            pixels[static_cast<size_t>(y * 2560 + x)] =
-                y < 720 ? (x < 1280 ? red : green) : (x < 1280 ? blue : white);
+    for (size_t y = 0; y < 1440; ++y)
+        for (size_t x = 0; x < 2560; ++x)
+            pixels[y * 2560 + x] = y < 720 ? (x < 1280 ? red : green) : (x < 1280 ? blue : white);
     D3D11_TEXTURE2D_DESC desc{};
     desc.Width = 2560;
     desc.Height = 1440;
