@@ -93,37 +93,33 @@ warpBands(const PixelToUv& map, const float prm[4], float keystone, int width, i
     std::vector<WarpBand> bands;
     if (width <= 0 || height <= 0)
         return bands;
-    // Each row's first and last pixel the warp may show, or first > last when none.
-    std::vector<int> rowFirst(static_cast<size_t>(height), width);
-    std::vector<int> rowLast(static_cast<size_t>(height), -1);
-    for (int y = 0; y < height; ++y) {
-        const double cy = y + 0.5;
-        const auto shown = [&](int x) {
-            const double cx = x + 0.5;
-            return !warpIsTransparent(prm, keystone, map.u0 + map.dudx * cx + map.dudy * cy,
-                                      map.v0 + map.dvdx * cx + map.dvdy * cy);
-        };
-        // From both ends inwards: everything between the first shown pixels is kept, so no
-        // assumption about the shape of the lens is needed.
-        int first = 0;
-        while (first < width && !shown(first))
-            ++first;
-        if (first == width)
-            continue;
-        int last = width - 1;
-        while (last > first && !shown(last))
-            --last;
-        rowFirst[static_cast<size_t>(y)] = first;
-        rowLast[static_cast<size_t>(y)] = last;
-    }
     for (int top = 0; top < height; top += kWarpBandRows) {
         const int bottom = std::min(top + kWarpBandRows, height);
+        // The band's span is the union of its rows' spans: each row is looked at from both ends
+        // inwards only as far as the span found so far, which needs no assumption about the shape
+        // of the lens and leaves most pixels inside it unevaluated.
         int first = width;
         int last = -1;
         for (int y = std::max(top - kWarpBandMarginRows, 0);
              y < std::min(bottom + kWarpBandMarginRows, height); ++y) {
-            first = std::min(first, rowFirst[static_cast<size_t>(y)]);
-            last = std::max(last, rowLast[static_cast<size_t>(y)]);
+            const double cy = y + 0.5;
+            const auto shown = [&](int x) {
+                const double cx = x + 0.5;
+                return !warpIsTransparent(prm, keystone, map.u0 + map.dudx * cx + map.dudy * cy,
+                                          map.v0 + map.dvdx * cx + map.dvdy * cy);
+            };
+            for (int x = 0; x < first; ++x)
+                if (shown(x)) {
+                    first = x;
+                    break;
+                }
+            if (first == width)
+                continue; // nothing shown in this row, nor in the band so far
+            for (int x = width - 1; x > last; --x)
+                if (shown(x)) {
+                    last = x;
+                    break;
+                }
         }
         WarpBand band{top, bottom, 0, 0};
         if (last >= first) {
